@@ -24,7 +24,8 @@ TEST(FatalErrorDeathTest, RunsTheInstalledHandlerThenItsPredecessorAndStops) {
             });
             fatal_error("the state is impossible");
         },
-        "crash hook ran\npanicked at .*fatal_error_test.cpp:[0-9]+:[0-9]+:\nthe state is impossible");
+        "crash hook ran\npanicked at .*fatal_error_test.cpp:[0-9]+:[0-9]+:\nthe state is "
+        "impossible");
 }
 
 } // namespace

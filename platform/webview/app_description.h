@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/webview/acl.h"
+#include "platform/webview/page_table.h"
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::webview {
+
+/// A program's configuration as the framework and its plugins read it.
+struct AppConfig {
+    std::string product_name;
+    std::string version;
+    /// Names the single-instance guard and the per-user folders.
+    std::string identifier;
+    /// Page security policy of the local pages: directive name to its sources, space separated.
+    std::map<std::string, std::string> security_policy;
+    std::string page_folder;
+    std::vector<std::string> bundle_icons;
+    bool global_page_api = false;
+    /// Plugin name to its settings ("deep-link", "updater").
+    std::map<std::string, nlohmann::ordered_json> plugin_settings;
+};
+
+/// A semantic version without pre-release or build part.
+struct SemanticVersion {
+    std::uint64_t major = 0, minor = 0, patch = 0;
+    friend auto operator<=>(const SemanticVersion&, const SemanticVersion&) = default;
+};
+
+struct PackageIdentity {
+    std::string name;
+    SemanticVersion version;
+    std::string authors;
+    std::string description;
+    std::string package_name;
+};
+
+/// An RGBA picture, rows from top to bottom, four bytes a pixel.
+struct RgbaImage {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+/// A script the framework puts into every page, before the page's own scripts.
+struct PageScript {
+    std::string name;
+    std::string source;
+};
+
+/// Everything the framework needs to know about a program before the application is built.
+struct AppDescription {
+    AppConfig config;
+    PageTable pages;
+    std::optional<RgbaImage> default_window_icon;
+    PackageIdentity package;
+    std::map<std::string, PermissionManifest> permission_manifests;
+    AccessTable access_table;
+    std::vector<PageScript> page_scripts;
+};
+
+} // namespace platform::webview
