@@ -13,6 +13,8 @@ class Url;
 
 namespace platform::webview {
 
+struct Caller;
+
 /// What one permission allows and denies, by command name.
 struct Permission {
     std::vector<std::string> allow;
@@ -71,5 +73,10 @@ struct AccessTable {
     /// Set when the description holds a permission manifest of the program's own.
     bool has_app_manifest = false;
 };
+
+/// Decides one page call before anything of it runs: nothing when a rule admits it, else the
+/// refusal text the page's promise rejects with ("Command {} not allowed by ACL").
+std::optional<std::string> check_access(const AccessTable& table, std::string_view command,
+                                        const Caller& caller);
 
 } // namespace platform::webview
