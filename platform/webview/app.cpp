@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <format>
 
 namespace platform::webview {
 namespace {
@@ -17,7 +16,9 @@ gboolean run_task(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void drop_task(gpointer data) { delete static_cast<App::Task*>(data); }
+void drop_task(gpointer data) {
+    delete static_cast<App::Task*>(data);
+}
 
 } // namespace
 
@@ -26,16 +27,22 @@ App::App(std::shared_ptr<AppImpl> impl) : impl_(std::move(impl)) {}
 void* App::find_state(std::type_index type) const {
     auto found = impl_->states.find(type);
     if (found == impl_->states.end()) {
-        system::fatal_error(std::format("state not managed: {}", type.name()));
+        system::fatal_error(std::string("state not managed: ") + type.name());
     }
     return found->second.get();
 }
 
-const AppDescription& App::description() const { return impl_->description; }
+const AppDescription& App::description() const {
+    return impl_->description;
+}
 
-const std::vector<std::string>& App::arguments() const { return impl_->arguments; }
+const std::vector<std::string>& App::arguments() const {
+    return impl_->arguments;
+}
 
-bool App::on_main_thread() const { return std::this_thread::get_id() == impl_->main_thread; }
+bool App::on_main_thread() const {
+    return std::this_thread::get_id() == impl_->main_thread;
+}
 
 bool App::dispatch(Task task) const {
     if (impl_->loop_ended) {
@@ -63,9 +70,13 @@ void App::exit(int code) const {
     }
 }
 
-void App::spawn(Task task) const { impl_->workers.spawn(std::move(task)); }
+void App::spawn(Task task) const {
+    impl_->workers.spawn(std::move(task));
+}
 
-void App::spawn_blocking(Task task) const { impl_->blocking.spawn(std::move(task)); }
+void App::spawn_blocking(Task task) const {
+    impl_->blocking.spawn(std::move(task));
+}
 
 std::optional<Window> App::window(std::string_view label) const {
     std::lock_guard lock(impl_->windows_mutex);
@@ -91,11 +102,10 @@ namespace {
 std::expected<void, std::string> emit(const App& app, std::optional<std::string_view> label,
                                       std::string_view event, const Json& payload) {
     if (!is_valid_event_name(event)) {
-        return std::unexpected(std::format("invalid event name `{}`", event));
+        return std::unexpected("invalid event name `" + std::string(event) + "`");
     }
-    auto deliver = [impl = app.impl().self.lock(), label = label.transform([](auto l) {
-                        return std::string(l);
-                    }),
+    auto deliver = [impl = app.impl().self.lock(),
+                    label = label.transform([](auto l) { return std::string(l); }),
                     event = std::string(event), payload] {
         std::vector<std::shared_ptr<WindowImpl>> windows;
         {
@@ -137,9 +147,8 @@ void App::run() const {
         }
         App app = impl->handle();
         if (auto done = impl->setup(app); !done) {
-            system::fatal_error(
-                std::format("Failed to setup app: error encountered during setup hook: {}",
-                            done.error()));
+            system::fatal_error("Failed to setup app: error encountered during setup hook: " +
+                                done.error());
         }
     });
     g_main_loop_run(impl->loop);

@@ -2,7 +2,6 @@
 
 #include "platform/webview/app_impl.h"
 
-#include <format>
 #include <gtk/gtk.h>
 
 namespace platform::webview {
@@ -48,8 +47,8 @@ std::expected<App, std::string> AppBuilder::build(AppDescription description) &&
     App app(impl);
     for (auto& plugin : impl->plugins) {
         if (auto ready = plugin->initialize(app); !ready) {
-            return std::unexpected(
-                std::format("failed to initialize plugin `{}`: {}", plugin->name(), ready.error()));
+            return std::unexpected("failed to initialize plugin `" + std::string(plugin->name()) +
+                                   "`: " + ready.error());
         }
     }
     impl->web_context = make_web_context(*impl);

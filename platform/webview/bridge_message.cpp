@@ -7,7 +7,8 @@ constexpr std::string_view malformed = "malformed bridge message";
 
 std::expected<BridgeCall, std::string> read_call(const nlohmann::json& call) {
     auto command = call.find("cmd");
-    if (command == call.end() || !command->is_string() || command->get_ref<const std::string&>().empty()) {
+    if (command == call.end() || !command->is_string() ||
+        command->get_ref<const std::string&>().empty()) {
         return std::unexpected(std::string(malformed) + ": no command name");
     }
     auto arguments = call.find("args");
@@ -27,13 +28,17 @@ std::optional<std::uint64_t> read_id(const nlohmann::json& call) {
 
 std::string text_member(const nlohmann::json& object, const char* name) {
     auto member = object.find(name);
-    return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
+    return member != object.end() && member->is_string() ? member->get<std::string>()
+                                                         : std::string();
 }
 
 } // namespace
 
 BridgeMessage parse_bridge_message(std::string_view text) {
-    BridgeMessage message{.call = std::unexpected(std::string(malformed))};
+    BridgeMessage message{.id = std::nullopt,
+                          .document = {},
+                          .page_url = {},
+                          .call = std::unexpected(std::string(malformed))};
     if (text.size() > max_bridge_message_bytes) {
         message.call = std::unexpected(std::string(malformed) + ": too large");
         return message;

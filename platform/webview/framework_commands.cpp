@@ -1,20 +1,22 @@
 #include "platform/webview/window_impl.h"
 
-#include <format>
 #include <string_view>
 
 namespace platform::webview {
 namespace {
 
+std::string argument_error(const Invoke& call, const std::string& key, const std::string& why) {
+    return "invalid args `" + key + "` for command `" + call.command + "`: " + why;
+}
+
 std::expected<std::string, std::string> text_argument(const Invoke& call, const char* key) {
     auto member = call.arguments.is_object() ? call.arguments.find(key) : call.arguments.end();
     if (!call.arguments.is_object() || member == call.arguments.end()) {
-        return std::unexpected(std::format("invalid args `{}` for command `{}`: command {} missing required key {}",
-                                           key, call.command, call.command, key));
+        return std::unexpected(
+            argument_error(call, key, "command " + call.command + " missing required key " + key));
     }
     if (!member->is_string()) {
-        return std::unexpected(std::format("invalid args `{}` for command `{}`: expected a string",
-                                           key, call.command));
+        return std::unexpected(argument_error(call, key, "expected a string"));
     }
     return member->get<std::string>();
 }
@@ -22,12 +24,11 @@ std::expected<std::string, std::string> text_argument(const Invoke& call, const 
 std::expected<std::uint64_t, std::string> number_argument(const Invoke& call, const char* key) {
     auto member = call.arguments.is_object() ? call.arguments.find(key) : call.arguments.end();
     if (!call.arguments.is_object() || member == call.arguments.end()) {
-        return std::unexpected(std::format("invalid args `{}` for command `{}`: command {} missing required key {}",
-                                           key, call.command, call.command, key));
+        return std::unexpected(
+            argument_error(call, key, "command " + call.command + " missing required key " + key));
     }
     if (!member->is_number_unsigned()) {
-        return std::unexpected(std::format(
-            "invalid args `{}` for command `{}`: expected an unsigned integer", key, call.command));
+        return std::unexpected(argument_error(call, key, "expected an unsigned integer"));
     }
     return member->get<std::uint64_t>();
 }
@@ -40,7 +41,7 @@ void listen(WindowImpl& window, const Invoke& call) {
         return;
     }
     if (!is_valid_event_name(*event)) {
-        call.responder.reject(std::format("invalid event name `{}`", *event));
+        call.responder.reject("invalid event name `" + *event + "`");
         return;
     }
     window.listeners.listen(call.caller.document, *event, *id);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <format>
 #include <gdk/gdkx.h>
 
 namespace platform::webview {
@@ -22,19 +21,20 @@ std::string page_address(const WindowPage& page) {
         while (path.starts_with('/')) {
             path.remove_prefix(1);
         }
-        return std::format("{}://{}/{}", local_scheme, local_scheme_host, path);
+        return std::string(local_scheme) + "://" + std::string(local_scheme_host) + "/" +
+               std::string(path);
     }
     return std::get<ExternalPage>(page).url;
 }
 
 std::string css_color(Rgba color) {
-    return std::format("rgba({},{},{},{})", color.red, color.green, color.blue,
-                       color.alpha / 255.0);
+    return "rgba(" + std::to_string(color.red) + "," + std::to_string(color.green) + "," +
+           std::to_string(color.blue) + "," + std::to_string(color.alpha / 255.0) + ")";
 }
 
 void set_background(GtkWindow* window, Rgba color) {
     GObjectOwner<GtkCssProvider> css(gtk_css_provider_new());
-    std::string rule = std::format("window {{ background-color: {}; }}", css_color(color));
+    std::string rule = "window { background-color: " + css_color(color) + "; }";
     gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
                                    GTK_STYLE_PROVIDER(css.get()),
@@ -47,9 +47,9 @@ void set_icon(GtkWindow* window, const RgbaImage& icon) {
         return;
     }
     GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-    GObjectOwner<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(
-        bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width), int(icon.height),
-        int(icon.width) * 4));
+    GObjectOwner<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                             int(icon.width), int(icon.height),
+                                                             int(icon.width) * 4));
     g_bytes_unref(bytes);
     gtk_window_set_icon(window, pixbuf.get());
 }
@@ -117,7 +117,9 @@ bool label_taken(AppImpl& app, std::string_view label) {
     return std::ranges::any_of(app.windows, [label](const auto& w) { return w->label() == label; });
 }
 
-int scale_of(const WindowImpl& window) { return gtk_widget_get_scale_factor(GTK_WIDGET(window.window)); }
+int scale_of(const WindowImpl& window) {
+    return gtk_widget_get_scale_factor(GTK_WIDGET(window.window));
+}
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* window = static_cast<WindowImpl*>(data);
@@ -254,16 +256,15 @@ void request_close(AppImpl& app, const std::shared_ptr<WindowImpl>& window) {
     }
 }
 
-std::expected<std::shared_ptr<WindowImpl>, std::string> create_window(AppImpl& app,
-                                                                      const WindowSettings& settings) {
+std::expected<std::shared_ptr<WindowImpl>, std::string>
+create_window(AppImpl& app, const WindowSettings& settings) {
     if (!is_valid_label(settings.label)) {
-        return std::unexpected(std::format(
-            "window labels must be letters, digits, \"-\", \"/\", \":\" or \"_\": `{}`",
-            settings.label));
+        return std::unexpected(
+            "window labels must be letters, digits, \"-\", \"/\", \":\" or \"_\": `" +
+            settings.label + "`");
     }
     if (label_taken(app, settings.label)) {
-        return std::unexpected(
-            std::format("a window with label `{}` already exists", settings.label));
+        return std::unexpected("a window with label `" + settings.label + "` already exists");
     }
     auto impl = std::make_shared<WindowImpl>();
     impl->app = app.self;
@@ -302,7 +303,9 @@ std::expected<std::shared_ptr<WindowImpl>, std::string> create_window(AppImpl& a
 Window::Window(std::weak_ptr<WindowImpl> window, std::string label)
     : window_(std::move(window)), label_(std::move(label)) {}
 
-Webview Window::webview() const { return Webview(window_, label_); }
+Webview Window::webview() const {
+    return Webview(window_, label_);
+}
 
 std::expected<void, std::string> Window::show() const {
     return on_window(window_, [](WindowImpl& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
@@ -352,7 +355,8 @@ std::expected<void, std::string> Window::start_dragging() const {
 }
 
 std::expected<bool, std::string> Window::is_maximized() const {
-    return on_window(window_, [](WindowImpl& w) -> bool { return gtk_window_is_maximized(w.window); });
+    return on_window(window_,
+                     [](WindowImpl& w) -> bool { return gtk_window_is_maximized(w.window); });
 }
 
 std::expected<bool, std::string> Window::is_minimized() const {
@@ -360,8 +364,9 @@ std::expected<bool, std::string> Window::is_minimized() const {
 }
 
 std::expected<bool, std::string> Window::is_visible() const {
-    return on_window(window_,
-                     [](WindowImpl& w) -> bool { return gtk_widget_get_visible(GTK_WIDGET(w.window)); });
+    return on_window(window_, [](WindowImpl& w) -> bool {
+        return gtk_widget_get_visible(GTK_WIDGET(w.window));
+    });
 }
 
 std::expected<bool, std::string> Window::is_focused() const {
@@ -369,7 +374,8 @@ std::expected<bool, std::string> Window::is_focused() const {
 }
 
 std::expected<bool, std::string> Window::is_decorated() const {
-    return on_window(window_, [](WindowImpl& w) -> bool { return gtk_window_get_decorated(w.window); });
+    return on_window(window_,
+                     [](WindowImpl& w) -> bool { return gtk_window_get_decorated(w.window); });
 }
 
 std::expected<bool, std::string> Window::is_fullscreen() const {
@@ -381,7 +387,8 @@ std::expected<bool, std::string> Window::is_maximizable() const {
 }
 
 std::expected<bool, std::string> Window::is_resizable() const {
-    return on_window(window_, [](WindowImpl& w) -> bool { return gtk_window_get_resizable(w.window); });
+    return on_window(window_,
+                     [](WindowImpl& w) -> bool { return gtk_window_get_resizable(w.window); });
 }
 
 std::expected<bool, std::string> Window::set_always_on_top(bool on_top) const {
@@ -450,7 +457,8 @@ std::expected<void, std::string> Window::set_position(PhysicalPosition position)
 }
 
 std::expected<std::optional<Monitor>, std::string> Window::current_monitor() const {
-    return on_window(window_, [](WindowImpl& w) { return describe(current_gdk_monitor(w.window)); });
+    return on_window(window_,
+                     [](WindowImpl& w) { return describe(current_gdk_monitor(w.window)); });
 }
 
 std::expected<std::optional<Monitor>, std::string> Window::primary_monitor() const {

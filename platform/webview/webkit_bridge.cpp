@@ -3,8 +3,6 @@
 #include "platform/webview/page_scripts.h"
 #include "platform/webview/window_impl.h"
 
-#include <format>
-
 namespace platform::webview {
 namespace {
 
@@ -81,7 +79,7 @@ void run_call(AppImpl& app, const std::shared_ptr<WindowImpl>& window, Invoke&& 
         known = app.command_handler(handle, std::move(call));
     }
     if (!known) {
-        responder.reject(std::format("Command {} not found", command));
+        responder.reject("Command " + command + " not found");
     }
 }
 
@@ -96,7 +94,10 @@ void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
     BridgeMessage message =
         jsc_value_is_string(value)
             ? parse_bridge_message(GCharOwner(jsc_value_to_string(value)).get())
-            : BridgeMessage{.call = std::unexpected(std::string("malformed bridge message"))};
+            : BridgeMessage{.id = std::nullopt,
+                            .document = {},
+                            .page_url = {},
+                            .call = std::unexpected(std::string("malformed bridge message"))};
     auto pending = std::make_shared<PendingReply>(app, window, window->document_generation, reply,
                                                   jsc_value_get_context(value), message.id);
     Responder responder([pending](Answer answer) { pending->send(std::move(answer)); });
@@ -117,12 +118,12 @@ void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
 void add_script(WebKitUserContentManager* content, std::string_view source, const char* world) {
     std::string text(source);
     WebKitUserScript* script =
-        world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                                 nullptr, nullptr)
-              : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                       nullptr);
+        world
+            ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, nullptr)
+            : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 }
@@ -135,7 +136,7 @@ std::string script_string(const std::string& text) {
 
 void install_bridge(AppImpl& app, WindowImpl& window, WebKitUserContentManager* content) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name,
-                                                                          bridge_world);
+                                                                           bridge_world);
     g_signal_connect(content, "script-message-with-reply-received::__bridge__",
                      G_CALLBACK(on_message), &window);
     add_script(content, bridge_relay_script(), bridge_world);
@@ -148,9 +149,9 @@ void install_bridge(AppImpl& app, WindowImpl& window, WebKitUserContentManager* 
 void deliver_event(WindowImpl& window, std::string_view event, const Json& payload) {
     for (const EventListeners::Target& target : window.listeners.targets(event)) {
         Json message = {{"event", event}, {"payload", payload}, {"ids", target.ids}};
-        std::string script = std::format(
-            "__bridge_deliver_event__({}, {})", script_string(target.document),
-            script_string(message.dump(-1, ' ', false, Json::error_handler_t::replace)));
+        std::string script =
+            "__bridge_deliver_event__(" + script_string(target.document) + ", " +
+            script_string(message.dump(-1, ' ', false, Json::error_handler_t::replace)) + ")";
         webkit_web_view_evaluate_javascript(window.view, script.c_str(), gssize(script.size()),
                                             bridge_world, nullptr, nullptr, nullptr, nullptr);
     }

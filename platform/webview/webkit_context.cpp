@@ -13,9 +13,9 @@ GObjectOwner<WebKitWebContext> make_web_context(AppImpl& app) {
     } else {
         // The program's own web data, apart from anything else on the machine.
         auto folder = std::filesystem::path(g_get_user_data_dir()) / identifier / "webview";
-        data.reset(webkit_website_data_manager_new(
-            "base-data-directory", folder.c_str(), "base-cache-directory",
-            (folder / "cache").c_str(), nullptr));
+        data.reset(webkit_website_data_manager_new("base-data-directory", folder.c_str(),
+                                                   "base-cache-directory",
+                                                   (folder / "cache").c_str(), nullptr));
     }
     GObjectOwner<WebKitWebContext> context(
         webkit_web_context_new_with_website_data_manager(data.get()));

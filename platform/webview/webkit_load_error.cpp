@@ -16,7 +16,6 @@ LoadError classify_load_error(const GError& error) {
         case G_IO_ERROR_TIMED_OUT:
             return LoadError::timeout;
         case G_IO_ERROR_CONNECTION_CLOSED:
-        case G_IO_ERROR_BROKEN_PIPE:
             return LoadError::connection_reset;
         case G_IO_ERROR_NOT_CONNECTED:
             return LoadError::disconnected;
@@ -36,7 +35,8 @@ LoadError classify_load_error(const GError& error) {
         return LoadError::certificate;
     }
     if (error.domain == WEBKIT_NETWORK_ERROR) {
-        return error.code == WEBKIT_NETWORK_ERROR_CANCELLED ? LoadError::cancelled : LoadError::other;
+        return error.code == WEBKIT_NETWORK_ERROR_CANCELLED ? LoadError::cancelled
+                                                            : LoadError::other;
     }
     if (error.domain == WEBKIT_POLICY_ERROR) {
         return LoadError::cancelled;

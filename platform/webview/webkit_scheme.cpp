@@ -9,8 +9,8 @@
 namespace platform::webview {
 namespace {
 
-void finish(WebKitURISchemeRequest* request, guint status, std::string body,
-            const char* mime_type, const std::string& policy) {
+void finish(WebKitURISchemeRequest* request, guint status, std::string body, const char* mime_type,
+            const std::string& policy) {
     gsize length = body.size();
     GBytes* bytes = g_bytes_new_take(g_strndup(body.data(), length), length);
     GObjectOwner<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
@@ -44,10 +44,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     if (path.empty() || path == "/") {
         path = "/index.html";
     }
-    const CompiledPage* page = host_of(webkit_uri_scheme_request_get_uri(request)) ==
-                                       local_scheme_host
-                                   ? pages.find(path)
-                                   : nullptr;
+    const CompiledPage* page =
+        host_of(webkit_uri_scheme_request_get_uri(request)) == local_scheme_host ? pages.find(path)
+                                                                                 : nullptr;
     if (!page) {
         finish(request, SOUP_STATUS_NOT_FOUND, "Not Found", "text/plain", {});
         return;
@@ -70,8 +69,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 } // namespace
 
 void register_local_scheme(WebKitWebContext* context, AppImpl& app) {
-    webkit_web_context_register_uri_scheme(context, std::string(local_scheme).c_str(), serve,
-                                           &app, nullptr);
+    webkit_web_context_register_uri_scheme(context, std::string(local_scheme).c_str(), serve, &app,
+                                           nullptr);
 }
 
 } // namespace platform::webview

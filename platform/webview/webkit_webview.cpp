@@ -10,7 +10,15 @@ GdkRGBA gdk_color(Rgba color) {
     return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
 }
 
-WindowImpl& window_of(gpointer data) { return *static_cast<WindowImpl*>(data); }
+WindowImpl& window_of(gpointer data) {
+    return *static_cast<WindowImpl*>(data);
+}
+
+WebKitURIRequest* request_of(WebKitPolicyDecision* decision) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    return webkit_navigation_action_get_request(action);
+}
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
@@ -20,8 +28,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
         if (!window.settings.on_navigation) {
             return FALSE;
         }
-        WebKitURIRequest* request = webkit_navigation_policy_decision_get_request(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = request_of(decision);
         if (window.settings.on_navigation(webkit_uri_request_get_uri(request))) {
             return FALSE;
         }
@@ -30,8 +37,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
         // A link with a target: heard, and never given a window.
-        WebKitURIRequest* request = webkit_navigation_policy_decision_get_request(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = request_of(decision);
         if (window.settings.on_new_window) {
             window.settings.on_new_window(webkit_uri_request_get_uri(request));
         }
@@ -119,20 +125,21 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
         return FALSE;
     }
     // The engine's own shortcuts: caret browsing and the inspector.
-    bool control_shift = (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) ==
-                         (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+    bool control_shift =
+        (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
     return event->keyval == GDK_KEY_F7 || event->keyval == GDK_KEY_F12 ||
            (control_shift && (event->keyval == GDK_KEY_I || event->keyval == GDK_KEY_i ||
                               event->keyval == GDK_KEY_C || event->keyval == GDK_KEY_c));
 }
-
 
 gboolean decide_download(WebKitDownload* download, gchar*, gpointer data) {
     auto& app = *static_cast<AppImpl*>(data);
     auto window = find_window(app, webkit_download_get_web_view(download));
     WebKitURIRequest* request = webkit_download_get_request(download);
     DownloadEvent requested{.kind = DownloadEvent::Kind::requested,
-                            .url = webkit_uri_request_get_uri(request)};
+                            .url = webkit_uri_request_get_uri(request),
+                            .destination = {},
+                            .succeeded = false};
     if (window && window->settings.on_download && !window->settings.on_download(requested)) {
         webkit_download_cancel(download);
         return TRUE;
@@ -229,7 +236,8 @@ Webview::Webview(std::weak_ptr<WindowImpl> window, std::string label)
     : window_(std::move(window)), label_(std::move(label)) {}
 
 std::expected<void, std::string> Webview::navigate(const std::string& url) const {
-    return on_window(window_, [&url](WindowImpl& w) { webkit_web_view_load_uri(w.view, url.c_str()); });
+    return on_window(window_,
+                     [&url](WindowImpl& w) { webkit_web_view_load_uri(w.view, url.c_str()); });
 }
 
 std::expected<std::string, std::string> Webview::url() const {

@@ -55,8 +55,8 @@ auto on_window(const std::weak_ptr<WindowImpl>& handle, F&& operation)
     if (!app) {
         return std::unexpected(closed);
     }
-    auto result = App(app).run_on_main(
-        [window, &operation, &closed]() -> std::expected<Result, std::string> {
+    auto result =
+        App(app).run_on_main([window, &operation, &closed]() -> std::expected<Result, std::string> {
             if (window->destroyed) {
                 return std::unexpected(closed);
             }
@@ -74,8 +74,8 @@ auto on_window(const std::weak_ptr<WindowImpl>& handle, F&& operation)
 }
 
 /// Makes a window with its web view; on the main thread.
-std::expected<std::shared_ptr<WindowImpl>, std::string> create_window(AppImpl& app,
-                                                                      const WindowSettings& settings);
+std::expected<std::shared_ptr<WindowImpl>, std::string>
+create_window(AppImpl& app, const WindowSettings& settings);
 
 /// Makes the web view of a new window and starts loading its page; on the main thread.
 WebKitWebView* create_webview(AppImpl& app, WindowImpl& window);
@@ -95,7 +95,8 @@ bool run_framework_command(AppImpl& app, const std::shared_ptr<WindowImpl>& wind
 void request_close(AppImpl& app, const std::shared_ptr<WindowImpl>& window);
 
 /// Tells the plugins and the window-event handlers of an event.
-void notify_window_event(AppImpl& app, const std::shared_ptr<WindowImpl>& window, WindowEvent& event);
+void notify_window_event(AppImpl& app, const std::shared_ptr<WindowImpl>& window,
+                         WindowEvent& event);
 
 /// The shared handle of a window, found by its GTK window or web view.
 std::shared_ptr<WindowImpl> find_window(AppImpl& app, const void* widget);
