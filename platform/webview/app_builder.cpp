@@ -31,7 +31,7 @@ AppBuilder& AppBuilder::on_window_event(WindowEventHandler handler) {
     return *this;
 }
 
-std::expected<App, std::string> AppBuilder::build(AppDescription description) && {
+std::expected<App, std::string> AppBuilder::build(AppDescription description) {
     if (!gtk_init_check(nullptr, nullptr)) {
         return std::unexpected(std::string("failed to initialise GTK: cannot open the display"));
     }

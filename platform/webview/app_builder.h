@@ -49,7 +49,7 @@ public:
 
     /// Opens the display, makes the web engine's context and initializes the plugins. Fails
     /// with a description of what could not be made.
-    std::expected<App, std::string> build(AppDescription description) &&;
+    std::expected<App, std::string> build(AppDescription description);
 
 private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
