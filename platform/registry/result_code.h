@@ -16,6 +16,10 @@ inline constexpr std::int32_t file_not_found = 2;
 inline constexpr std::int32_t access_denied = 5;
 /// A malformed key path, such as an empty component (ERROR_INVALID_PARAMETER).
 inline constexpr std::int32_t invalid_parameter = 87;
+/// The store's file is not a database or is damaged (ERROR_BADDB).
+inline constexpr std::int32_t bad_database = 1009;
+/// The store could not be read or written for another reason (ERROR_REGISTRY_IO_FAILED).
+inline constexpr std::int32_t io_failed = 1016;
 /// The key was deleted after it was opened (ERROR_KEY_DELETED).
 inline constexpr std::int32_t key_deleted = 1018;
 /// The value exists but its type is outside the read's restriction (ERROR_UNSUPPORTED_TYPE).
