@@ -22,7 +22,7 @@ struct Caller {
     /// Address of the document that made the call, serialised by the engine.
     std::string page_url;
     /// The bridge's random token for that document, which events to it must carry.
-    std::string document;
+    std::string document = {};
 };
 
 /// Answers one page call exactly once, from any thread. Copies share one call: the first answer
