@@ -121,29 +121,28 @@ protected:
         return all;
     }
 
-    std::vector<Capability> capabilities() const {
+    std::vector<RuleSet> rule_sets() const {
         return {
-            Capability{
-                .identifier = "local-only",
-                .local = true,
-                .remote = {},
-                .windows = {"main"},
-                .permissions = {{"core:window", "allow-close"}, {"__app-acl__", "allow-beta"}}},
-            Capability{.identifier = "pages",
-                       .local = true,
-                       .remote = {"https://example.test/*", "https://www.example.test/*"},
-                       .windows = {"side", "main"},
-                       .permissions = {{"__app-acl__", "allow-alpha"}}},
-            Capability{.identifier = "no-beta-in-side",
-                       .local = true,
-                       .remote = {},
-                       .windows = {"side"},
-                       .permissions = {{"__app-acl__", "deny-beta"}}},
+            RuleSet{.identifier = "local-only",
+                    .local = true,
+                    .remote = {},
+                    .windows = {"main"},
+                    .permissions = {{"core:window", "allow-close"}, {"__app-acl__", "allow-beta"}}},
+            RuleSet{.identifier = "pages",
+                    .local = true,
+                    .remote = {"https://example.test/*", "https://www.example.test/*"},
+                    .windows = {"side", "main"},
+                    .permissions = {{"__app-acl__", "allow-alpha"}}},
+            RuleSet{.identifier = "no-beta-in-side",
+                    .local = true,
+                    .remote = {},
+                    .windows = {"side"},
+                    .permissions = {{"__app-acl__", "deny-beta"}}},
         };
     }
 
     AccessTable table() const {
-        auto table = resolve_access_table(manifests(), capabilities());
+        auto table = resolve_access_table(manifests(), rule_sets());
         EXPECT_TRUE(table) << table.error();
         return std::move(*table);
     }
@@ -178,21 +177,21 @@ TEST_F(AccessCheck, ResolvesRulesInOrderLocalFirst) {
 }
 
 TEST_F(AccessCheck, ResolvingReportsWhatDoesNotResolve) {
-    auto with = [&](Capability extra) {
-        auto all = capabilities();
+    auto with = [&](RuleSet extra) {
+        auto all = rule_sets();
         all.push_back(std::move(extra));
         auto resolved = resolve_access_table(manifests(), all);
         return resolved ? std::string("<resolved>") : resolved.error();
     };
-    Capability bad{
+    RuleSet bad{
         .identifier = "bad", .local = false, .remote = {}, .windows = {"main"}, .permissions = {}};
-    Capability pattern = bad;
+    RuleSet pattern = bad;
     pattern.remote = {"https://*.example.test/*"};
     EXPECT_EQ(with(pattern), "rule set bad: URL pattern https://*.example.test/* is not supported");
-    Capability manifest = bad;
+    RuleSet manifest = bad;
     manifest.permissions = {{"opener", "allow-open-url"}};
     EXPECT_EQ(with(manifest), "rule set bad: no permission manifest opener");
-    Capability permission = bad;
+    RuleSet permission = bad;
     permission.permissions = {{"core:window", "allow-maximize"}};
     EXPECT_EQ(with(permission),
               "rule set bad: manifest core:window has no permission allow-maximize");
@@ -254,12 +253,12 @@ TEST_F(AccessCheck, ADeniedRuleWinsAndAWebviewLabelCanAdmit) {
 
 TEST_F(AccessCheck, WithoutAnOwnManifestOwnCommandsPassForLocalPagesOnly) {
     auto framework_only = framework_permission_manifests();
-    std::vector<Capability> window_rules = {
-        Capability{.identifier = "window",
-                   .local = true,
-                   .remote = {},
-                   .windows = {"main"},
-                   .permissions = {{"core:window", "allow-minimize"}}},
+    std::vector<RuleSet> window_rules = {
+        RuleSet{.identifier = "window",
+                .local = true,
+                .remote = {},
+                .windows = {"main"},
+                .permissions = {{"core:window", "allow-minimize"}}},
     };
     auto resolved = resolve_access_table(framework_only, window_rules);
     ASSERT_TRUE(resolved) << resolved.error();
