@@ -29,8 +29,10 @@ BENCHMARK(match_unknown_name);
 void check_access(benchmark::State& state, std::string command, std::string window,
                   std::string page_url) {
     auto table = tindleway::access_table_for_site("https://tindleway.test");
-    platform::webview::Caller caller{
-        .window_label = window, .webview_label = window, .page_url = page_url};
+    platform::webview::Caller caller;
+    caller.window_label = window;
+    caller.webview_label = window;
+    caller.page_url = page_url;
     for (auto _ : state) {
         benchmark::DoNotOptimize(platform::webview::check_access(table, command, caller));
     }

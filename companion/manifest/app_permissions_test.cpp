@@ -137,15 +137,21 @@ TEST(AppPermissions, TheBuiltTableUsesTheBuildsSite) {
               std::string(build::site) + "/*");
 }
 
+Caller caller(std::string window, std::string page_url) {
+    Caller caller;
+    caller.window_label = window;
+    caller.webview_label = std::move(window);
+    caller.page_url = std::move(page_url);
+    return caller;
+}
+
 // Which pages may call what, for the test site.
 class AppAdmission : public testing::Test {
 protected:
     AccessTable table = access_table_for_site(site);
 
     bool admitted(std::string_view command, std::string window, std::string page) const {
-        return !platform::webview::check_access(
-            table, command,
-            Caller{.window_label = window, .webview_label = window, .page_url = page});
+        return !platform::webview::check_access(table, command, caller(window, page));
     }
 };
 
@@ -197,8 +203,7 @@ TEST_F(AppAdmission, TheStartPageInMainHasTheSiteCommands) {
 }
 
 TEST_F(AppAdmission, UnknownNamesAndPluginCommandsGetTheAclRefusal) {
-    Caller site_page{
-        .window_label = "main", .webview_label = "main", .page_url = "https://tindleway.test/"};
+    Caller site_page = caller("main", "https://tindleway.test/");
     for (std::string_view command :
          {"plugin:notification|notify", "plugin:opener|open_url", "plugin:updater|check",
           "no_such_command", "App_info", "app_info ", "appinfo", ""}) {

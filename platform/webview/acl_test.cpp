@@ -148,7 +148,11 @@ protected:
     }
 
     static Caller caller(std::string window, std::string page_url) {
-        return Caller{.window_label = window, .webview_label = window, .page_url = page_url};
+        Caller caller;
+        caller.window_label = window;
+        caller.webview_label = std::move(window);
+        caller.page_url = std::move(page_url);
+        return caller;
     }
 };
 
@@ -247,7 +251,8 @@ TEST_F(AccessCheck, ADeniedRuleWinsAndAWebviewLabelCanAdmit) {
               "Command beta not allowed by ACL");
 
     resolved.rules["alpha"].front().webviews.emplace_back("inner");
-    Caller inner{.window_label = "other", .webview_label = "inner", .page_url = "app://localhost/"};
+    Caller inner = caller("other", "app://localhost/");
+    inner.webview_label = "inner";
     EXPECT_FALSE(check_access(resolved, "alpha", inner));
 }
 
