@@ -62,6 +62,25 @@ Result<void> require_key(const Connection& db, KeyId key) {
     return {};
 }
 
+Result<std::vector<std::string>> names(const Connection& db, const char* sql, KeyId key) {
+    auto statement = Statement::prepare(db, sql);
+    if (!statement) {
+        return std::unexpected(statement.error());
+    }
+    statement->bind(1, key);
+    std::vector<std::string> found;
+    for (;;) {
+        auto row = statement->step();
+        if (!row) {
+            return std::unexpected(row.error());
+        }
+        if (!*row) {
+            return found;
+        }
+        found.push_back(statement->text(0));
+    }
+}
+
 Result<void> make_folder(const std::filesystem::path& folder) {
     std::error_code failed;
     if (std::filesystem::create_directories(folder, failed); failed) {
@@ -245,6 +264,22 @@ Result<Value> HiveStore::get_value(KeyId key, std::string_view name) const {
     }
     const auto data = statement->blob(2);
     return Value{static_cast<ValueType>(statement->integer(1)), {data.begin(), data.end()}};
+}
+
+Result<std::vector<std::string>> HiveStore::value_names(KeyId key) const {
+    std::lock_guard hold(*lock_);
+    if (auto present = require_key(connection_, key); !present) {
+        return std::unexpected(present.error());
+    }
+    return names(connection_, "SELECT name FROM key_values WHERE key = ? ORDER BY folded", key);
+}
+
+Result<std::vector<std::string>> HiveStore::subkey_names(KeyId key) const {
+    std::lock_guard hold(*lock_);
+    if (auto present = require_key(connection_, key); !present) {
+        return std::unexpected(present.error());
+    }
+    return names(connection_, "SELECT name FROM keys WHERE parent = ? ORDER BY folded", key);
 }
 
 Result<void> HiveStore::set_value(KeyId key, std::string_view name, const Value& value) const {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace platform::registry {
 
@@ -38,6 +39,8 @@ public:
 
     /// key_deleted when the key is gone, file_not_found when the value is.
     Result<Value> get_value(KeyId key, std::string_view name) const;
+    Result<std::vector<std::string>> value_names(KeyId key) const;
+    Result<std::vector<std::string>> subkey_names(KeyId key) const;
     Result<void> set_value(KeyId key, std::string_view name, const Value& value) const;
     Result<void> delete_value(KeyId key, std::string_view name) const;
     /// Deletes the key and its values; without `with_subkeys`, access_denied while it has any.
