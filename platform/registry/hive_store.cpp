@@ -81,10 +81,15 @@ Result<std::vector<std::string>> names(const Connection& db, const char* sql, Ke
     }
 }
 
-Result<void> make_folder(const std::filesystem::path& folder) {
+// A store folder made here is private to its owner: a hive is one user's or the machine's own.
+Result<void> make_folder(const std::filesystem::path& folder, std::filesystem::perms mode) {
     std::error_code failed;
-    if (std::filesystem::create_directories(folder, failed); failed) {
+    const bool made = std::filesystem::create_directories(folder, failed);
+    if (failed) {
         return std::unexpected(Error{result_code::access_denied});
+    }
+    if (made) {
+        std::filesystem::permissions(folder, mode, failed);
     }
     return {};
 }
@@ -127,8 +132,9 @@ Result<HiveStore> HiveStore::open(const std::filesystem::path& file, Access acce
     return store;
 }
 
-Result<HiveStore> HiveStore::create(const std::filesystem::path& file) {
-    if (auto folder = make_folder(file.parent_path()); !folder) {
+Result<HiveStore> HiveStore::create(const std::filesystem::path& file,
+                                    std::filesystem::perms folder_mode) {
+    if (auto folder = make_folder(file.parent_path(), folder_mode); !folder) {
         return std::unexpected(folder.error());
     }
     auto connection = Connection::open(file, true);

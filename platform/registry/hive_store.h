@@ -26,8 +26,10 @@ public:
     /// Opens an existing store; a missing or empty one is file_not_found. Opening for writing a
     /// store that cannot be written is access_denied.
     static Result<HiveStore> open(const std::filesystem::path& file, Access access);
-    /// Opens a store for writing, making its folder, file and tables when missing.
-    static Result<HiveStore> create(const std::filesystem::path& file);
+    /// Opens a store for writing, making its file and tables when missing, and its folder with
+    /// the given mode.
+    static Result<HiveStore> create(const std::filesystem::path& file,
+                                    std::filesystem::perms folder_mode);
 
     Access access() const { return access_; }
 

@@ -70,7 +70,13 @@ Result<Place> open_place(Hive hive, const Components& components, Access access)
 }
 
 Result<Place> create_place(Hive hive, const Components& components) {
-    auto store = HiveStore::create(store_file(hive));
+    namespace fs = std::filesystem;
+    const auto folder_mode = hive == Hive::current_user
+                                 ? fs::perms::owner_all
+                                 : fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec;
+    auto store = HiveStore::create(store_file(hive), folder_mode);
     if (!store) {
         return std::unexpected(store.error());
     }
