@@ -11,14 +11,10 @@
 namespace platform::plugins {
 namespace {
 
-// Read at the same time; a hand-over that is not complete within the time limit is dropped.
+// Hand-overs read at once; later ones wait in the listen backlog. One that is not complete in
+// time is dropped.
 constexpr std::size_t max_open_connections = 8;
 constexpr guint connection_timeout_ms = 10'000;
-
-GSource* attach(GSource* source, GMainContext* context) {
-    g_source_attach(source, context);
-    return source;
-}
 
 void destroy(GSource*& source) {
     if (source != nullptr) {
@@ -71,11 +67,11 @@ void PrimaryInstance::Listener::accept_pending() {
         connection.io_source = g_unix_fd_source_new(fd, G_IO_IN);
         g_source_set_callback(connection.io_source, G_SOURCE_FUNC(on_connection_ready), &connection,
                               nullptr);
-        attach(connection.io_source, context_);
+        g_source_attach(connection.io_source, context_);
         connection.timeout_source = g_timeout_source_new(connection_timeout_ms);
         g_source_set_callback(connection.timeout_source, on_connection_timeout, &connection,
                               nullptr);
-        attach(connection.timeout_source, context_);
+        g_source_attach(connection.timeout_source, context_);
         if (connections_.size() >= max_open_connections) {
             // The rest wait in the backlog until one of these is done.
             destroy(listen_source_);
@@ -87,7 +83,7 @@ void PrimaryInstance::Listener::accept_pending() {
 void PrimaryInstance::Listener::resume_accepting() {
     listen_source_ = g_unix_fd_source_new(listen_fd_, G_IO_IN);
     g_source_set_callback(listen_source_, G_SOURCE_FUNC(on_listen_ready), this, nullptr);
-    attach(listen_source_, context_);
+    g_source_attach(listen_source_, context_);
 }
 
 gboolean PrimaryInstance::Listener::on_connection_ready(gint, GIOCondition, gpointer connection) {
