@@ -119,15 +119,30 @@ Record record_of(const Url& url) {
     return r;
 }
 
-// Removes leading and trailing C0 controls and spaces and every tab and newline; replaces each
-// ill-formed UTF-8 sequence with U+FFFD, as decoding the bytes to characters would.
-std::string preprocess(std::string_view input) {
+// True when preprocessing would only trim the ends: no tab or newline, and plain ASCII.
+bool needs_no_cleaning(std::string_view input) {
+    for (char c : input) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t' || byte == '\n' || byte == '\r' || byte >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trim_controls_and_spaces(std::string_view input) {
     while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) {
         input.remove_prefix(1);
     }
     while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) {
         input.remove_suffix(1);
     }
+    return input;
+}
+
+// Removes every tab and newline and replaces each ill-formed UTF-8 sequence with U+FFFD, as
+// decoding the bytes to characters would.
+std::string clean(std::string_view input) {
     std::string out;
     out.reserve(input.size());
     for (std::size_t i = 0; i < input.size();) {
@@ -533,7 +548,14 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
                     state = State::fragment;
                 }
             } else {
-                append_encoded(buffer, static_cast<unsigned char>(c), path_set);
+                // The run up to the next delimiter is encoded at once.
+                std::ptrdiff_t end = pointer;
+                while (end < size && input[end] != '/' && input[end] != '?' && input[end] != '#' &&
+                       !(url.is_special() && input[end] == '\\')) {
+                    ++end;
+                }
+                append_encoded(buffer, input.substr(pointer, end - pointer), path_set);
+                pointer = end - 1;
             }
             break;
         }
@@ -561,14 +583,18 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
                 url.fragment.emplace();
                 state = State::fragment;
             } else if (c != eof) {
-                append_encoded(*url.query, static_cast<unsigned char>(c),
+                const auto hash = input.find('#', pointer);
+                const auto end = hash == std::string_view::npos ? input.size() : hash;
+                append_encoded(*url.query, input.substr(pointer, end - pointer),
                                url.is_special() ? special_query_set : query_set);
+                pointer = static_cast<std::ptrdiff_t>(end) - 1;
             }
             break;
 
         case State::fragment:
             if (c != eof) {
-                append_encoded(*url.fragment, static_cast<unsigned char>(c), fragment_set);
+                append_encoded(*url.fragment, input.substr(pointer), fragment_set);
+                pointer = size - 1;
             }
             break;
         }
@@ -643,8 +669,13 @@ public:
 };
 
 std::expected<Url, std::string> parse(std::string_view input, const Url* base) {
-    const std::string prepared = preprocess(input);
-    auto record = parse_record(prepared, base);
+    input = trim_controls_and_spaces(input);
+    std::string cleaned;
+    if (!needs_no_cleaning(input)) {
+        cleaned = clean(input);
+        input = cleaned;
+    }
+    auto record = parse_record(input, base);
     if (!record) {
         return std::unexpected(std::move(record.error()));
     }

@@ -48,9 +48,16 @@ inline void append_encoded(std::string& out, unsigned char byte, const EncodeSet
 
 /// Appends the text, percent-encoding the bytes the set holds.
 inline void append_encoded(std::string& out, std::string_view text, const EncodeSet& set) {
-    for (char c : text) {
-        append_encoded(out, static_cast<unsigned char>(c), set);
+    std::size_t plain_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (set[byte]) {
+            out.append(text.data() + plain_start, i - plain_start);
+            append_encoded(out, byte, set);
+            plain_start = i + 1;
+        }
     }
+    out.append(text.data() + plain_start, text.size() - plain_start);
 }
 
 /// Replaces each "%XX" with the byte it names; a "%" without two hex digits stays as it is.
