@@ -31,16 +31,21 @@ struct Record {
 
     bool has_single_segment() const { return !path.empty() && path.rfind('/') == 0; }
 
-    std::string_view first_segment() const {
-        const std::string_view rest = std::string_view(path).substr(path.empty() ? 0 : 1);
-        return rest.substr(0, rest.find('/'));
-    }
-
     void append_segment(std::string_view segment) {
         path.push_back('/');
         path.append(segment);
     }
 };
+
+// The first segment of a segmented path's serialisation.
+std::string_view first_segment(std::string_view path) {
+    const std::string_view rest = path.substr(path.empty() ? 0 : 1);
+    return rest.substr(0, rest.find('/'));
+}
+
+std::optional<std::string> copy_of(std::optional<std::string_view> part) {
+    return part ? std::optional<std::string>(*part) : std::nullopt;
+}
 
 constexpr int eof = -1;
 
@@ -90,33 +95,13 @@ bool is_double_dot_segment(std::string_view s) {
 
 void shorten_path(Record& url) {
     if (url.scheme == "file" && url.has_single_segment() &&
-        is_normalized_windows_drive_letter(url.first_segment())) {
+        is_normalized_windows_drive_letter(first_segment(url.path))) {
         return;
     }
     const auto slash = url.path.rfind('/');
     if (slash != std::string::npos) {
         url.path.resize(slash);
     }
-}
-
-Record record_of(const Url& url) {
-    Record r;
-    r.set_scheme(url.scheme());
-    r.username = url.username();
-    r.password = url.password();
-    if (const auto host = url.host()) {
-        r.host = std::string(*host);
-    }
-    r.port = url.port();
-    r.path = url.path();
-    r.opaque_path = url.has_opaque_path();
-    if (const auto query = url.query()) {
-        r.query = std::string(*query);
-    }
-    if (const auto fragment = url.fragment()) {
-        r.fragment = std::string(*fragment);
-    }
-    return r;
 }
 
 // True when preprocessing would only trim the ends: no tab or newline, and plain ASCII.
@@ -186,11 +171,7 @@ enum class State {
     fragment,
 };
 
-std::expected<Record, std::string> parse_record(std::string_view input, const Url* base_url) {
-    std::optional<Record> base;
-    if (base_url != nullptr) {
-        base = record_of(*base_url);
-    }
+std::expected<Record, std::string> parse_record(std::string_view input, const Url* base) {
     Record url;
     State state = State::scheme_start;
     std::string buffer;
@@ -221,7 +202,7 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
                 buffer.clear();
                 if (url.scheme == "file") {
                     state = State::file;
-                } else if (url.is_special() && base && base->scheme == url.scheme) {
+                } else if (url.is_special() && base && base->scheme() == url.scheme) {
                     state = State::special_relative_or_authority;
                 } else if (url.is_special()) {
                     state = State::special_authority_slashes;
@@ -240,18 +221,18 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             break;
 
         case State::no_scheme:
-            if (!base || (base->opaque_path && c != '#')) {
+            if (!base || (base->has_opaque_path() && c != '#')) {
                 return std::unexpected("a relative address needs a base address");
             }
-            if (base->opaque_path) {
-                url.set_scheme(base->scheme);
-                url.path = base->path;
+            if (base->has_opaque_path()) {
+                url.set_scheme(base->scheme());
+                url.path = base->path();
                 url.opaque_path = true;
-                url.query = base->query;
+                url.query = copy_of(base->query());
                 url.fragment.emplace();
                 state = State::fragment;
             } else {
-                state = base->scheme != "file" ? State::relative : State::file;
+                state = base->scheme() != "file" ? State::relative : State::file;
                 --pointer;
             }
             break;
@@ -276,16 +257,16 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             break;
 
         case State::relative:
-            url.set_scheme(base->scheme);
+            url.set_scheme(base->scheme());
             if (c == '/' || (url.is_special() && c == '\\')) {
                 state = State::relative_slash;
             } else {
-                url.username = base->username;
-                url.password = base->password;
-                url.host = base->host;
-                url.port = base->port;
-                url.path = base->path;
-                url.query = base->query;
+                url.username = base->username();
+                url.password = base->password();
+                url.host = copy_of(base->host());
+                url.port = base->port();
+                url.path = base->path();
+                url.query = copy_of(base->query());
                 if (c == '?') {
                     url.query.emplace();
                     state = State::query;
@@ -307,10 +288,10 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             } else if (c == '/') {
                 state = State::authority;
             } else {
-                url.username = base->username;
-                url.password = base->password;
-                url.host = base->host;
-                url.port = base->port;
+                url.username = base->username();
+                url.password = base->password();
+                url.host = copy_of(base->host());
+                url.port = base->port();
                 state = State::path;
                 --pointer;
             }
@@ -434,10 +415,10 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             url.host.emplace();
             if (c == '/' || c == '\\') {
                 state = State::file_slash;
-            } else if (base && base->scheme == "file") {
-                url.host = base->host;
-                url.path = base->path;
-                url.query = base->query;
+            } else if (base && base->scheme() == "file") {
+                url.host = copy_of(base->host());
+                url.path = base->path();
+                url.query = copy_of(base->query());
                 if (c == '?') {
                     url.query.emplace();
                     state = State::query;
@@ -464,11 +445,11 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             if (c == '/' || c == '\\') {
                 state = State::file_host;
             } else {
-                if (base && base->scheme == "file") {
-                    url.host = base->host;
+                if (base && base->scheme() == "file") {
+                    url.host = copy_of(base->host());
                     if (!starts_with_windows_drive_letter(input.substr(pointer)) &&
-                        is_normalized_windows_drive_letter(base->first_segment())) {
-                        url.append_segment(base->first_segment());
+                        is_normalized_windows_drive_letter(first_segment(base->path()))) {
+                        url.append_segment(first_segment(base->path()));
                     }
                 }
                 state = State::path;
@@ -644,7 +625,7 @@ public:
         } else {
             url.username_start_ = url.username_end_ = url.host_start_ = url.host_end_ = out.size();
             if (!r.opaque_path && !r.path.empty() && !r.has_single_segment() &&
-                r.first_segment().empty()) {
+                first_segment(r.path).empty()) {
                 out.append("/.");
             }
         }
@@ -674,6 +655,9 @@ std::expected<Url, std::string> parse(std::string_view input, const Url* base) {
     if (!needs_no_cleaning(input)) {
         cleaned = clean(input);
         input = cleaned;
+    }
+    if (base != nullptr && base->scheme().empty()) {
+        base = nullptr; // a default-constructed Url is no base
     }
     auto record = parse_record(input, base);
     if (!record) {
