@@ -59,6 +59,22 @@ char to_lower(int c) {
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
 }
 
+bool is_scheme_code_point(char c) {
+    return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
+}
+
+std::string ascii_lowercase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = to_lower(c);
+    }
+    return out;
+}
+
+bool ends_authority(char c, bool special) {
+    return c == '/' || c == '?' || c == '#' || (special && c == '\\');
+}
+
 bool is_windows_drive_letter(std::string_view s) {
     return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
@@ -175,7 +191,6 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
     Record url;
     State state = State::scheme_start;
     std::string buffer;
-    bool at_sign_seen = false, inside_brackets = false, password_token_seen = false;
     const auto size = static_cast<std::ptrdiff_t>(input.size());
     const auto remaining_starts_with = [&](std::ptrdiff_t pointer, char c) {
         return pointer + 1 < size && input[pointer + 1] == c;
@@ -186,37 +201,34 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
         switch (state) {
         case State::scheme_start:
             if (is_alpha(c)) {
-                buffer.push_back(to_lower(c));
-                state = State::scheme;
-            } else {
-                state = State::no_scheme;
-                --pointer;
+                std::ptrdiff_t end = pointer + 1;
+                while (end < size && is_scheme_code_point(input[end])) {
+                    ++end;
+                }
+                if (end < size && input[end] == ':') {
+                    url.set_scheme(ascii_lowercase(input.substr(pointer, end - pointer)));
+                    state = State::scheme;
+                    pointer = end - 1;
+                    break;
+                }
             }
+            state = State::no_scheme;
+            --pointer;
             break;
 
-        case State::scheme:
-            if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-                buffer.push_back(to_lower(c));
-            } else if (c == ':') {
-                url.set_scheme(buffer);
-                buffer.clear();
-                if (url.scheme == "file") {
-                    state = State::file;
-                } else if (url.is_special() && base && base->scheme() == url.scheme) {
-                    state = State::special_relative_or_authority;
-                } else if (url.is_special()) {
-                    state = State::special_authority_slashes;
-                } else if (remaining_starts_with(pointer, '/')) {
-                    state = State::path_or_authority;
-                    ++pointer;
-                } else {
-                    url.opaque_path = true;
-                    state = State::opaque_path;
-                }
+        case State::scheme: // at the ":" after the scheme
+            if (url.scheme == "file") {
+                state = State::file;
+            } else if (url.is_special() && base && base->scheme() == url.scheme) {
+                state = State::special_relative_or_authority;
+            } else if (url.is_special()) {
+                state = State::special_authority_slashes;
+            } else if (remaining_starts_with(pointer, '/')) {
+                state = State::path_or_authority;
+                ++pointer;
             } else {
-                buffer.clear();
-                state = State::no_scheme;
-                pointer = -1;
+                url.opaque_path = true;
+                state = State::opaque_path;
             }
             break;
 
@@ -313,68 +325,61 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             }
             break;
 
-        case State::authority:
-            if (c == '@') {
-                if (at_sign_seen) {
-                    buffer.insert(0, "%40");
-                }
-                at_sign_seen = true;
-                for (char b : buffer) {
-                    if (b == ':' && !password_token_seen) {
-                        password_token_seen = true;
-                        continue;
-                    }
-                    append_encoded(password_token_seen ? url.password : url.username,
-                                   static_cast<unsigned char>(b), userinfo_set);
-                }
-                buffer.clear();
-            } else if (c == eof || c == '/' || c == '?' || c == '#' ||
-                       (url.is_special() && c == '\\')) {
-                if (at_sign_seen && buffer.empty()) {
+        case State::authority: {
+            // Everything before the authority's last "@" is userinfo, any earlier "@" in it
+            // encoded, and its first ":" starts the password.
+            std::ptrdiff_t end = pointer;
+            while (end < size && !ends_authority(input[end], url.is_special())) {
+                ++end;
+            }
+            const std::string_view authority = input.substr(pointer, end - pointer);
+            const auto at = authority.rfind('@');
+            if (at != std::string_view::npos) {
+                if (at + 1 == authority.size()) {
                     return std::unexpected("the address has credentials but no host");
                 }
-                pointer -= static_cast<std::ptrdiff_t>(buffer.size()) + 1;
-                buffer.clear();
-                state = State::host;
-            } else {
-                buffer.push_back(static_cast<char>(c));
+                const std::string_view userinfo = authority.substr(0, at);
+                const auto colon = userinfo.find(':');
+                append_encoded(url.username, userinfo.substr(0, colon), userinfo_set);
+                if (colon != std::string_view::npos) {
+                    append_encoded(url.password, userinfo.substr(colon + 1), userinfo_set);
+                }
+                pointer += static_cast<std::ptrdiff_t>(at) + 1;
             }
+            state = State::host;
+            --pointer;
             break;
+        }
 
-        case State::host:
-            if (c == ':' && !inside_brackets) {
-                if (buffer.empty()) {
-                    return std::unexpected("the address has a port but no host");
-                }
-                auto host = parse_host(buffer, !url.is_special());
-                if (!host) {
-                    return std::unexpected(host.error());
-                }
-                url.host = std::move(*host);
-                buffer.clear();
-                state = State::port;
-            } else if (c == eof || c == '/' || c == '?' || c == '#' ||
-                       (url.is_special() && c == '\\')) {
-                --pointer;
-                if (url.is_special() && buffer.empty()) {
-                    return std::unexpected("the address has no host");
-                }
-                auto host = parse_host(buffer, !url.is_special());
-                if (!host) {
-                    return std::unexpected(host.error());
-                }
-                url.host = std::move(*host);
-                buffer.clear();
-                state = State::path_start;
-            } else {
-                if (c == '[') {
+        case State::host: {
+            std::ptrdiff_t end = pointer;
+            bool inside_brackets = false;
+            while (end < size && !(input[end] == ':' && !inside_brackets) &&
+                   !ends_authority(input[end], url.is_special())) {
+                if (input[end] == '[') {
                     inside_brackets = true;
-                } else if (c == ']') {
+                } else if (input[end] == ']') {
                     inside_brackets = false;
                 }
-                buffer.push_back(static_cast<char>(c));
+                ++end;
             }
+            const std::string_view text = input.substr(pointer, end - pointer);
+            const bool port_follows = end < size && input[end] == ':';
+            if (port_follows && text.empty()) {
+                return std::unexpected("the address has a port but no host");
+            }
+            if (url.is_special() && text.empty()) {
+                return std::unexpected("the address has no host");
+            }
+            auto host = parse_host(text, !url.is_special());
+            if (!host) {
+                return std::unexpected(host.error());
+            }
+            url.host = std::move(*host);
+            state = port_follows ? State::port : State::path_start;
+            pointer = port_follows ? end : end - 1;
             break;
+        }
 
         case State::port:
             if (is_digit(c)) {
