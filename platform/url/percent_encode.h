@@ -35,6 +35,20 @@ inline constexpr EncodeSet special_query_set = detail::with(query_set, "'");
 inline constexpr EncodeSet path_set = detail::with(query_set, "?^`{}");
 inline constexpr EncodeSet userinfo_set = detail::with(path_set, "/:;=@[\\]|");
 
+/// The value of an ASCII hex digit, or -1.
+constexpr int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 /// Appends the byte, percent-encoded when the set holds it.
 inline void append_encoded(std::string& out, unsigned char byte, const EncodeSet& set) {
     if (!set[byte]) {
