@@ -320,7 +320,12 @@ std::expected<std::string, std::string> parse_host(std::string_view input, bool 
     if (is_opaque) {
         return parse_opaque_host(input);
     }
-    const std::string domain = percent_decode(input);
+    std::string decoded;
+    std::string_view domain = input;
+    if (input.find('%') != std::string_view::npos) {
+        decoded = percent_decode(input);
+        domain = decoded;
+    }
     // Ill-formed UTF-8 would decode to U+FFFD, which domain to ASCII never admits.
     if (!text::is_valid_utf8(domain)) {
         return std::unexpected("the host is not valid UTF-8");
