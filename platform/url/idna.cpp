@@ -16,8 +16,8 @@ struct IdnaCloser {
 using Idna = std::unique_ptr<UIDNA, IdnaCloser>;
 
 // UTS 46 with the URL Standard's options: CheckBidi, CheckJoiners, nontransitional processing;
-// STD3 rules only when strict. CheckHyphens and VerifyDnsLength are off unless strict, which
-// ICU cannot switch off: their errors are masked below instead.
+// STD3 rules only when strict. CheckHyphens is always off and VerifyDnsLength off unless strict;
+// ICU cannot switch them off, so their errors are masked below instead.
 Idna open_idna(bool be_strict) {
     std::uint32_t options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
                             UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
