@@ -49,7 +49,7 @@ class Window:
 
 
 def read_window(window_id):
-    """The window's current state, or None once it is gone."""
+    """The window's current state, or None once it is gone or when it is no real window."""
     info = run("xwininfo", "-id", str(window_id))
     if info.returncode != 0:
         return None
@@ -64,7 +64,11 @@ def read_window(window_id):
         "_MOTIF_WM_HINTS",
         "_NET_WM_STATE",
         "_NET_WM_WINDOW_TYPE",
+        "WM_CLIENT_LEADER",
     ).stdout
+    # GTK's client leader is an unmapped helper window named after the program, not a window.
+    if _number_property(props, "WM_CLIENT_LEADER", base=16) == window_id:
+        return None
     number = lambda label: int(re.search(rf"{label}:\s+(-?\d+)", info.stdout).group(1))
     return Window(
         id=window_id,
@@ -96,9 +100,10 @@ def _text_property(text, name):
     return match.group(1) if match else None
 
 
-def _number_property(text, name):
-    match = re.search(r"=\s*(\d+)", _line(text, name))
-    return int(match.group(1)) if match else None
+def _number_property(text, name, base=10):
+    pattern = r"#\s*0x([0-9a-f]+)" if base == 16 else r"=\s*(\d+)"
+    match = re.search(pattern, _line(text, name))
+    return int(match.group(1), base) if match else None
 
 
 def _decorated(hints_line):
