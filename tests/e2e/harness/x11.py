@@ -66,11 +66,8 @@ def read_window(window_id):
         "_NET_WM_WINDOW_TYPE",
         "WM_CLIENT_LEADER",
     ).stdout
-    # GTK's client leader is an unmapped helper window named after the program, not a window.
-    if _number_property(props, "WM_CLIENT_LEADER", base=16) == window_id:
-        return None
     number = lambda label: int(re.search(rf"{label}:\s+(-?\d+)", info.stdout).group(1))
-    return Window(
+    window = Window(
         id=window_id,
         title=_text_property(props, "_NET_WM_NAME") or _text_property(props, "WM_NAME") or "",
         wm_class=tuple(re.findall(r'"([^"]*)"', _line(props, "WM_CLASS"))),
@@ -86,6 +83,11 @@ def read_window(window_id):
             re.findall(r"_NET_WM_WINDOW_TYPE_\w+", _line(props, "_NET_WM_WINDOW_TYPE"))
         ),
     )
+    # GTK's client leader: a never-mapped helper named after the program, leading itself.
+    is_leader = _number_property(props, "WM_CLIENT_LEADER", base=16) == window_id
+    if is_leader and not window.mapped and not window.types:
+        return None
+    return window
 
 
 def _line(text, name):
