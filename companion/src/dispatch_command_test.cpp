@@ -152,18 +152,19 @@ TEST(RunInCall, AnArgumentErrorRejectsBeforeTheCommandsWork) {
               "required key url");
 }
 
-TEST(RunAsTask, AnswersFromTheTaskAfterReturning) {
+TEST(RunAsTaskOn, AnswersFromTheTaskAfterReturning) {
     RecordedCall recorded;
     std::vector<std::move_only_function<void()>> runtime;
-    run_as_task([&](std::move_only_function<void()> task) { runtime.push_back(std::move(task)); },
-                recorded.make("open_chat_window", json{{"c", 5}}),
-                [](const CommandArgs& args) -> Answer {
-                    auto c = args.get<std::optional<std::string>>("c");
-                    if (!c) {
-                        return std::unexpected(c.error());
-                    }
-                    return nullptr;
-                });
+    run_as_task_on(
+        [&](std::move_only_function<void()> task) { runtime.push_back(std::move(task)); },
+        recorded.make("open_chat_window", json{{"c", 5}}),
+        [](const CommandArgs& args) -> Answer {
+            auto c = args.get<std::optional<std::string>>("c");
+            if (!c) {
+                return std::unexpected(c.error());
+            }
+            return nullptr;
+        });
     EXPECT_TRUE(recorded.answers->empty());
     ASSERT_EQ(runtime.size(), 1u);
 
