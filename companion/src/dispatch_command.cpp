@@ -1,6 +1,7 @@
 #include "companion/src/dispatch_command.h"
 
 #include "companion/src/command_wrappers.h"
+#include "companion/src/link_commands.h"
 #include "companion/src/window_commands.h"
 
 #include <functional>
@@ -109,6 +110,15 @@ bool dispatch_command(platform::webview::App& app, platform::webview::Invoke&& c
         return true;
     case CommandId::win_pin:
         run_in_call(std::move(call), with_app(win_pin_command));
+        return true;
+    case CommandId::open_external:
+        run_in_call(std::move(call), open_external_command);
+        return true;
+    case CommandId::play:
+        run_in_call(std::move(call), play_command);
+        return true;
+    case CommandId::open_in_main:
+        run_in_call(std::move(call), with_app(open_in_main_command));
         return true;
     // A command joins here together with the code that carries it out; until then its calls stay
     // unanswered, as for a name the program does not know.
