@@ -94,6 +94,7 @@ def test_set_response_replaces_a_path_until_reset(site):
         ("down", ConnectionRefusedError),
         ("drop", (ConnectionResetError, ssl.SSLError, http.client.RemoteDisconnected)),
         ("silent", (TimeoutError, socket.timeout)),
+        ("untrusted", ssl.SSLCertVerificationError),
     ],
 )
 def test_site_stops_answering_and_comes_back(site, mode, failure):
