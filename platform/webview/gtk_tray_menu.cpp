@@ -46,8 +46,18 @@ void pop_up_menu_at(TrayImpl& tray, PhysicalPosition position) {
     GdkWindow* root = gdk_get_default_root_window();
     int scale = gdk_window_get_scale_factor(root);
     GdkRectangle point{position.x / scale, position.y / scale, 1, 1};
+    // The host's call is the press that asks for the menu; the menu grabs the pointer for it.
+    GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
+    trigger->button.window = GDK_WINDOW(g_object_ref(root));
+    trigger->button.time = GDK_CURRENT_TIME;
+    trigger->button.button = GDK_BUTTON_SECONDARY;
+    trigger->button.x_root = trigger->button.x = point.x;
+    trigger->button.y_root = trigger->button.y = point.y;
+    gdk_event_set_device(
+        trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(root))));
     gtk_menu_popup_at_rect(GTK_MENU(tray.popup.get()), root, &point, GDK_GRAVITY_NORTH_WEST,
-                           GDK_GRAVITY_NORTH_WEST, nullptr);
+                           GDK_GRAVITY_NORTH_WEST, trigger);
+    gdk_event_free(trigger);
 }
 
 } // namespace platform::webview
