@@ -104,11 +104,6 @@ GDBusInterfaceInfo* menu_interface() {
     return info;
 }
 
-const Menu& menu_of(const TrayImpl& tray) {
-    static const Menu none;
-    return tray.settings.menu ? *tray.settings.menu : none;
-}
-
 std::vector<std::string> string_list(GVariant* strings) {
     std::vector<std::string> list;
     GVariantIter iter;
@@ -253,24 +248,24 @@ void menu_get_group_properties(const Menu& menu, GVariant* parameters,
                                           g_variant_new("(@a(ia{sv}))", properties.get()));
 }
 
-void menu_event(TrayImpl& tray, GDBusConnection* bus, GVariant* parameters,
+void menu_event(const TrayImpl& tray, const Menu& menu, GDBusConnection* bus, GVariant* parameters,
                 GDBusMethodInvocation* invocation) {
     gint32 id = 0;
     const gchar* event_id = nullptr;
     g_variant_get(parameters, "(i&svu)", &id, &event_id, nullptr, nullptr);
-    if (!dbusmenu_has_node(menu_of(tray), id)) {
+    if (!dbusmenu_has_node(menu, id)) {
         return_unknown_node(invocation, id);
         return;
     }
-    auto event = dbusmenu_menu_event(menu_of(tray), id, event_id);
+    auto event = dbusmenu_menu_event(menu, id, event_id);
     answer_before_event(bus, invocation, nullptr);
     if (event) {
         tray.deliver(*event);
     }
 }
 
-void menu_event_group(TrayImpl& tray, GDBusConnection* bus, GVariant* parameters,
-                      GDBusMethodInvocation* invocation) {
+void menu_event_group(const TrayImpl& tray, const Menu& menu, GDBusConnection* bus,
+                      GVariant* parameters, GDBusMethodInvocation* invocation) {
     GVariantIter* events = nullptr;
     g_variant_get(parameters, "(a(isvu))", &events);
     std::vector<int> unknown;
@@ -279,9 +274,9 @@ void menu_event_group(TrayImpl& tray, GDBusConnection* bus, GVariant* parameters
     gint32 id = 0;
     const gchar* event_id = nullptr;
     while (g_variant_iter_next(events, "(i&svu)", &id, &event_id, nullptr, nullptr)) {
-        if (!dbusmenu_has_node(menu_of(tray), id)) {
+        if (!dbusmenu_has_node(menu, id)) {
             unknown.push_back(id);
-        } else if (auto event = dbusmenu_menu_event(menu_of(tray), id, event_id)) {
+        } else if (auto event = dbusmenu_menu_event(menu, id, event_id)) {
             chosen.push_back(std::move(*event));
         }
     }
@@ -324,20 +319,22 @@ void menu_about_to_show_group(const Menu& menu, GVariant* parameters,
 void menu_method(GDBusConnection* bus, const gchar*, const gchar*, const gchar*,
                  const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                  gpointer data) {
-    auto& tray = *static_cast<TrayImpl*>(data);
+    const auto& tray = *static_cast<const TrayImpl*>(data);
+    // Served only for a tray that has a menu.
+    const Menu& menu = *tray.settings.menu;
     std::string_view name = method;
     if (name == "GetLayout") {
-        menu_get_layout(menu_of(tray), parameters, invocation);
+        menu_get_layout(menu, parameters, invocation);
     } else if (name == "GetGroupProperties") {
-        menu_get_group_properties(menu_of(tray), parameters, invocation);
+        menu_get_group_properties(menu, parameters, invocation);
     } else if (name == "Event") {
-        menu_event(tray, bus, parameters, invocation);
+        menu_event(tray, menu, bus, parameters, invocation);
     } else if (name == "EventGroup") {
-        menu_event_group(tray, bus, parameters, invocation);
+        menu_event_group(tray, menu, bus, parameters, invocation);
     } else if (name == "AboutToShow") {
-        menu_about_to_show(menu_of(tray), parameters, invocation);
+        menu_about_to_show(menu, parameters, invocation);
     } else {
-        menu_about_to_show_group(menu_of(tray), parameters, invocation);
+        menu_about_to_show_group(menu, parameters, invocation);
     }
 }
 

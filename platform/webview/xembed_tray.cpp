@@ -51,7 +51,9 @@ std::expected<void, std::string> show_xembed_icon(TrayImpl& tray) {
     if (!display || !GDK_IS_X11_DISPLAY(display)) {
         return std::unexpected(std::string("the display has no XEmbed tray"));
     }
-    tray.status_icon.reset(gtk_status_icon_new());
+    // Shown once it has its picture, name and tooltip.
+    tray.status_icon.reset(
+        GTK_STATUS_ICON(g_object_new(GTK_TYPE_STATUS_ICON, "visible", FALSE, nullptr)));
     GtkStatusIcon* icon = tray.status_icon.get();
     if (tray.settings.icon) {
         if (auto pixbuf = pixbuf_of(*tray.settings.icon)) {
