@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -30,19 +31,22 @@ public:
     std::optional<std::string_view> fragment() const;
     /// True for the special schemes (ftp, file, http, https, ws, wss).
     bool is_special() const;
+    /// True when the path is one opaque text ("mailto:x") rather than "/"-separated segments.
+    bool has_opaque_path() const { return opaque_path_; }
     /// The serialised origin ("null" for opaque origins).
     std::string origin() const;
 
     friend bool operator==(const Url& a, const Url& b) { return a.href() == b.href(); }
 
 private:
-    friend std::expected<Url, std::string> parse(std::string_view, const Url*);
+    friend class Serializer;
     std::string href_;
-    // Offsets of the parts inside href_, filled by the parser.
-    std::uint32_t scheme_end_ = 0, username_end_ = 0, host_start_ = 0, host_end_ = 0;
-    std::uint32_t path_start_ = 0, query_start_ = 0, fragment_start_ = 0;
+    // Where the parts sit inside href_, filled by the serializer. The password and the port
+    // include their leading ":", the query its "?", the fragment its "#".
+    std::size_t scheme_end_ = 0, username_start_ = 0, username_end_ = 0, host_start_ = 0;
+    std::size_t host_end_ = 0, path_start_ = 0, path_end_ = 0, query_end_ = 0;
     std::optional<std::uint16_t> port_;
-    bool has_host_ = false, has_query_ = false, has_fragment_ = false;
+    bool has_host_ = false, has_query_ = false, has_fragment_ = false, opaque_path_ = false;
 };
 
 /// Parses input against an optional base URL; the error names why it failed.
