@@ -1,0 +1,23 @@
+#include "platform/system/program_path.h"
+
+#include "platform/system/os_error.h"
+
+#include <system_error>
+
+namespace platform::system {
+
+std::expected<std::filesystem::path, std::string> current_program_path() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return std::unexpected("cannot find the running program's file: " +
+                               os_error_text(error.value()));
+    }
+    return path;
+}
+
+std::string program_file_name(std::string_view base_name) {
+    return std::string(base_name);
+}
+
+} // namespace platform::system
