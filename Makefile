@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test bench clean
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,11 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 600
+
+# Start-up time and memory of the companion beside a Chromium app window, in the test environment.
+bench: build
+	@scripts/install-deps bench
+	@scripts/test-env --test /usr/bin/python3 benchmarks/startup_memory.py $(BUILD_DIR)/bin/tindleway
 
 clean:
 	@rm -rf $(BUILD_DIR)

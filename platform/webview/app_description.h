@@ -2,8 +2,9 @@
 
 #include "platform/webview/acl.h"
 #include "platform/webview/page_table.h"
+#include "platform/webview/rgba_image.h"
+#include "platform/webview/semantic_version.h"
 
-#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -27,24 +28,13 @@ struct AppConfig {
     std::map<std::string, nlohmann::ordered_json> plugin_settings;
 };
 
-/// A semantic version without pre-release or build part.
-struct SemanticVersion {
-    std::uint64_t major = 0, minor = 0, patch = 0;
-    friend auto operator<=>(const SemanticVersion&, const SemanticVersion&) = default;
-};
-
+/// Who the program is, as a package.
 struct PackageIdentity {
     std::string name;
     SemanticVersion version;
     std::string authors;
     std::string description;
     std::string package_name;
-};
-
-/// An RGBA picture, rows from top to bottom, four bytes a pixel.
-struct RgbaImage {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
 };
 
 /// A script the framework puts into every page, before the page's own scripts.

@@ -1,0 +1,112 @@
+#include "companion/manifest/app_permissions.h"
+
+#include "companion/manifest/app_commands.h"
+#include "companion/src/build_settings.h"
+#include "platform/system/fatal_error.h"
+#include "platform/webview/framework_permissions.h"
+
+#include <initializer_list>
+
+namespace tindleway {
+namespace {
+
+using platform::webview::Capability;
+using platform::webview::PermissionRef;
+
+constexpr std::string_view https_prefix = "https://";
+
+// The "allow-" permissions of a manifest for the given permission names.
+void grant(std::vector<PermissionRef>& permissions, std::string_view manifest,
+           std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        permissions.push_back({std::string(manifest), "allow-" + std::string(name)});
+    }
+}
+
+// The site's pattern with "www." put before the host. A site outside https gets a pattern that
+// fails to compile, like the site pattern itself.
+std::string www_pattern(std::string_view site) {
+    if (!site.starts_with(https_prefix)) {
+        return std::string(site) + "/*";
+    }
+    site.remove_prefix(https_prefix.size());
+    return std::string(https_prefix) + "www." + std::string(site) + "/*";
+}
+
+} // namespace
+
+std::map<std::string, platform::webview::PermissionManifest> app_permission_manifests() {
+    auto manifests = platform::webview::framework_permission_manifests();
+    manifests.emplace(platform::webview::app_manifest_key,
+                      platform::webview::command_permissions(app_command_names));
+    return manifests;
+}
+
+std::vector<Capability> app_rule_sets(std::string_view site) {
+    constexpr std::string_view app = platform::webview::app_manifest_key;
+
+    Capability main_local{.identifier = "main-local",
+                          .local = true,
+                          .remote = {},
+                          .windows = {"main"},
+                          .permissions = {}};
+    grant(main_local.permissions, app, {"app-info", "win-close", "win-minimize"});
+    grant(main_local.permissions, "core:window", {"start-dragging"});
+
+    Capability site_pages{.identifier = "site-pages",
+                          .local = true,
+                          .remote = {std::string(site) + "/*", www_pattern(site)},
+                          .windows = {"chat", "main"},
+                          .permissions = {}};
+    grant(site_pages.permissions, app,
+          {"app-info",
+           "begin-browser-sign-in",
+           "check-update",
+           "epic-game-launch",
+           "game-apps",
+           "get-autostart",
+           "install-update",
+           "notify",
+           "open-chat-window",
+           "open-external",
+           "open-in-main",
+           "play",
+           "set-autostart",
+           "steam-game-installed",
+           "take-crash-report",
+           "take-sign-in",
+           "toast",
+           "win-close",
+           "win-minimize",
+           "win-pin",
+           "win-toggle-maximize"});
+    grant(site_pages.permissions, "core:event", {"listen", "unlisten"});
+    grant(
+        site_pages.permissions, "core:window",
+        {"internal-toggle-maximize", "is-focused", "is-maximized", "is-visible", "start-dragging"});
+
+    Capability toasts_window{.identifier = "toasts-window",
+                             .local = true,
+                             .remote = {},
+                             .windows = {"toasts"},
+                             .permissions = {}};
+    grant(toasts_window.permissions, app, {"toast-open", "toast-size", "toast-take"});
+    grant(toasts_window.permissions, "core:event", {"listen", "unlisten"});
+
+    return {std::move(main_local), std::move(site_pages), std::move(toasts_window)};
+}
+
+platform::webview::AccessTable access_table_for_site(std::string_view site) {
+    auto table =
+        platform::webview::resolve_access_table(app_permission_manifests(), app_rule_sets(site));
+    if (!table) {
+        platform::system::fatal_error(table.error());
+    }
+    return std::move(*table);
+}
+
+platform::webview::AccessTable app_access_table() {
+    return access_table_for_site(build::site);
+}
+
+} // namespace tindleway

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "companion/src/command_args.h"
+#include "platform/webview/invoke.h"
+
+#include <utility>
+
+namespace tindleway {
+
+/// Runs a command inside the call: `command` gathers what it receives from the arguments reader,
+/// does its work and gives its answer, which answers the page once.
+template <class Command>
+void run_in_call(platform::webview::Invoke call, Command&& command) {
+    CommandArgs args(call);
+    platform::webview::Answer answer = std::forward<Command>(command)(args);
+    call.responder.answer(std::move(answer));
+}
+
+/// Moves the call into a detached task handed to `spawn` and returns at once. The task gathers
+/// the arguments, so their failures too are answered from there.
+template <class Spawn, class Command>
+void run_as_task(Spawn&& spawn, platform::webview::Invoke call, Command command) {
+    std::forward<Spawn>(spawn)([call = std::move(call), command = std::move(command)]() mutable {
+        run_in_call(std::move(call), std::move(command));
+    });
+}
+
+} // namespace tindleway
