@@ -10,8 +10,8 @@
 namespace tindleway {
 namespace {
 
-using platform::webview::Capability;
 using platform::webview::PermissionRef;
+using platform::webview::RuleSet;
 
 constexpr std::string_view https_prefix = "https://";
 
@@ -42,22 +42,22 @@ std::map<std::string, platform::webview::PermissionManifest> app_permission_mani
     return manifests;
 }
 
-std::vector<Capability> app_rule_sets(std::string_view site) {
+std::vector<RuleSet> app_rule_sets(std::string_view site) {
     constexpr std::string_view app = platform::webview::app_manifest_key;
 
-    Capability main_local{.identifier = "main-local",
-                          .local = true,
-                          .remote = {},
-                          .windows = {"main"},
-                          .permissions = {}};
+    RuleSet main_local{.identifier = "main-local",
+                       .local = true,
+                       .remote = {},
+                       .windows = {"main"},
+                       .permissions = {}};
     grant(main_local.permissions, app, {"app-info", "win-close", "win-minimize"});
     grant(main_local.permissions, "core:window", {"start-dragging"});
 
-    Capability site_pages{.identifier = "site-pages",
-                          .local = true,
-                          .remote = {std::string(site) + "/*", www_pattern(site)},
-                          .windows = {"chat", "main"},
-                          .permissions = {}};
+    RuleSet site_pages{.identifier = "site-pages",
+                       .local = true,
+                       .remote = {std::string(site) + "/*", www_pattern(site)},
+                       .windows = {"chat", "main"},
+                       .permissions = {}};
     grant(site_pages.permissions, app,
           {"app-info",
            "begin-browser-sign-in",
@@ -85,11 +85,11 @@ std::vector<Capability> app_rule_sets(std::string_view site) {
         site_pages.permissions, "core:window",
         {"internal-toggle-maximize", "is-focused", "is-maximized", "is-visible", "start-dragging"});
 
-    Capability toasts_window{.identifier = "toasts-window",
-                             .local = true,
-                             .remote = {},
-                             .windows = {"toasts"},
-                             .permissions = {}};
+    RuleSet toasts_window{.identifier = "toasts-window",
+                          .local = true,
+                          .remote = {},
+                          .windows = {"toasts"},
+                          .permissions = {}};
     grant(toasts_window.permissions, app, {"toast-open", "toast-size", "toast-take"});
     grant(toasts_window.permissions, "core:event", {"listen", "unlisten"});
 

@@ -15,7 +15,7 @@ std::map<std::string, platform::webview::PermissionManifest> app_permission_mani
 
 /// The program's rule sets `main-local`, `site-pages` and `toasts-window`, in that order, with the
 /// remote patterns of the given site origin.
-std::vector<platform::webview::Capability> app_rule_sets(std::string_view site);
+std::vector<platform::webview::RuleSet> app_rule_sets(std::string_view site);
 
 /// The rule sets resolved against the manifests for a site origin; a rule set that does not
 /// resolve stops the process.

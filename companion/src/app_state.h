@@ -71,16 +71,23 @@ public:
         return std::forward<F>(part)(std::as_const(value_));
     }
 
-protected:
+private:
     mutable std::mutex mutex_;
     T value_{};
 };
 
-/// The pop-up notices waiting for the pop-up window, oldest first.
-class ToastQueue : public Locked<std::vector<Toast>> {
+/// The pop-up notices waiting for the pop-up window, oldest first; never more than
+/// `toast_queue_limit` once an append has finished.
+class ToastQueue {
 public:
     /// Queues a notice at the end, then drops the oldest until at most `toast_queue_limit` remain.
     void append(Toast toast);
+    /// Moves every queued notice out and leaves the queue empty.
+    std::vector<Toast> take();
+
+private:
+    std::mutex mutex_;
+    std::vector<Toast> toasts_;
 };
 
 /// The program's shared state, every field empty at start and each locked on its own.

@@ -106,11 +106,13 @@ struct RecordedCall {
     std::shared_ptr<std::vector<Answer>> answers = std::make_shared<std::vector<Answer>>();
 
     Invoke make(std::string command, json arguments) const {
+        platform::webview::Caller caller;
+        caller.window_label = "main";
+        caller.webview_label = "main";
+        caller.page_url = "https://tindleway.test/";
         return Invoke{.command = std::move(command),
                       .arguments = std::move(arguments),
-                      .caller = {.window_label = "main",
-                                 .webview_label = "main",
-                                 .page_url = "https://tindleway.test/"},
+                      .caller = std::move(caller),
                       .responder = platform::webview::Responder(
                           [answers = answers](Answer answer) { answers->push_back(answer); })};
     }

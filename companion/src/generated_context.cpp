@@ -18,13 +18,6 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view local_development_origin = "http://localhost:3000";
 constexpr std::string_view framework_ipc_origin = "http://ipc.localhost";
 
-/// Scheme and host of an address, without path or trailing slash.
-std::string origin_of(std::string_view address) {
-    const auto authority = address.find("://");
-    const auto path = address.find('/', authority == std::string_view::npos ? 0 : authority + 3);
-    return std::string(address.substr(0, path));
-}
-
 std::string joined(std::initializer_list<std::string_view> sources) {
     std::string text;
     for (auto source : sources) {
@@ -41,14 +34,13 @@ AppConfig app_config() {
     config.version = build::version;
     config.identifier = "com.tindleway.app";
 
-    const auto site = origin_of(build::site);
     config.security_policy["default-src"] = "'self'";
     config.security_policy["script-src"] = "'self'";
     config.security_policy["style-src"] = "'self' 'unsafe-inline'";
     config.security_policy["img-src"] =
         joined({"'self'", "data:", "https:", local_development_origin});
     config.security_policy["connect-src"] =
-        joined({"ipc:", framework_ipc_origin, site, local_development_origin});
+        joined({"ipc:", framework_ipc_origin, build::site, local_development_origin});
 
     config.page_folder = "../shell";
     config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",

@@ -11,18 +11,24 @@ namespace {
 
 using platform::webview::AppDescription;
 
+constexpr std::uint8_t page_bytes[] = {0x0b, 0x01, 0x80, 'x', 0x03};
+
 class GeneratedContext : public testing::Test {
 protected:
-    static constexpr std::uint8_t page_bytes[] = {0x0b, 0x01, 0x80, 'x', 0x03};
-    static inline const AppDescription description = generated_context({
-        .pages = {{"/index.html", "text/html", page_bytes}},
-        .script_hashes = {"'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='"},
-        .inline_script_hashes = {{"/index.html", {}}},
-    });
+    static void SetUpTestSuite() {
+        description.emplace(generated_context({
+            .pages = {{"/index.html", "text/html", page_bytes}},
+            .script_hashes = {"'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='"},
+            .inline_script_hashes = {{"/index.html", {}}},
+        }));
+    }
+    static void TearDownTestSuite() { description.reset(); }
+
+    static inline std::optional<AppDescription> description;
 };
 
 TEST_F(GeneratedContext, IdentifiesTheProgram) {
-    const auto& config = description.config;
+    const auto& config = description->config;
     EXPECT_EQ(config.product_name, "Tindleway");
     EXPECT_EQ(config.version, "0.1.1");
     EXPECT_EQ(config.identifier, "com.tindleway.app");
@@ -32,7 +38,7 @@ TEST_F(GeneratedContext, IdentifiesTheProgram) {
                                         "icons/128x128@2x.png", "icons/icon.ico"}));
     EXPECT_TRUE(config.global_page_api);
 
-    const auto& package = description.package;
+    const auto& package = description->package;
     EXPECT_EQ(package.name, "Tindleway");
     EXPECT_EQ(package.version, (platform::webview::SemanticVersion{0, 1, 1}));
     EXPECT_EQ(package.authors, "");
@@ -49,12 +55,12 @@ TEST_F(GeneratedContext, HasTheFivePolicyDirectives) {
         {"connect-src",
          "ipc: http://ipc.localhost " + std::string(build::site) + " http://localhost:3000"},
     };
-    EXPECT_EQ(description.config.security_policy, expected);
+    EXPECT_EQ(description->config.security_policy, expected);
     EXPECT_FALSE(build::site.ends_with('/')) << "the site origin carries no trailing slash";
 }
 
 TEST_F(GeneratedContext, ConfiguresTheSchemeAndTheUpdater) {
-    const auto& plugins = description.config.plugin_settings;
+    const auto& plugins = description->config.plugin_settings;
     ASSERT_EQ(plugins.size(), 2u);
     EXPECT_EQ(plugins.at("deep-link").dump(), R"({"desktop":{"schemes":["tindleway"]}})");
     const nlohmann::ordered_json endpoints = {std::string(build::update_endpoint)};
@@ -66,7 +72,7 @@ TEST_F(GeneratedContext, ConfiguresTheSchemeAndTheUpdater) {
 }
 
 TEST_F(GeneratedContext, UpdateKeyIsAMinisignPublicKeyFile) {
-    const std::string key = description.config.plugin_settings.at("updater").at("pubkey");
+    const std::string key = description->config.plugin_settings.at("updater").at("pubkey");
     ASSERT_EQ(key.size(), 152u);
     const auto file = platform::crypto::decode_base64(key);
     ASSERT_TRUE(file.has_value());
@@ -85,7 +91,7 @@ TEST_F(GeneratedContext, UpdateKeyIsAMinisignPublicKeyFile) {
 }
 
 TEST_F(GeneratedContext, TakesThePagesOverUnchanged) {
-    const auto& pages = description.pages;
+    const auto& pages = description->pages;
     ASSERT_EQ(pages.pages.size(), 1u);
     EXPECT_EQ(pages.pages[0].path, "/index.html");
     EXPECT_EQ(pages.pages[0].brotli.data(), page_bytes);
@@ -97,16 +103,17 @@ TEST_F(GeneratedContext, TakesThePagesOverUnchanged) {
 
 TEST_F(GeneratedContext, DefaultWindowIconIsTheProgramIconAtTheLargeIconSize) {
     const auto size = platform::webview::large_icon_size();
-    ASSERT_TRUE(description.default_window_icon.has_value());
-    EXPECT_EQ(description.default_window_icon->width, size.width);
-    EXPECT_EQ(description.default_window_icon->height, size.height);
-    EXPECT_EQ(description.default_window_icon, platform::webview::decode_ico(program_icon(), size));
+    ASSERT_TRUE(description->default_window_icon.has_value());
+    EXPECT_EQ(description->default_window_icon->width, size.width);
+    EXPECT_EQ(description->default_window_icon->height, size.height);
+    EXPECT_EQ(description->default_window_icon,
+              platform::webview::decode_ico(program_icon(), size));
 }
 
 TEST_F(GeneratedContext, LeavesPermissionsAndPageScriptsToTheirBuilders) {
-    EXPECT_TRUE(description.permission_manifests.empty());
-    EXPECT_TRUE(description.access_table.rules.empty());
-    EXPECT_TRUE(description.page_scripts.empty());
+    EXPECT_TRUE(description->permission_manifests.empty());
+    EXPECT_TRUE(description->access_table.rules.empty());
+    EXPECT_TRUE(description->page_scripts.empty());
 }
 
 TEST(ProgramIcon, HoldsSixSquarePicturesThatDecode) {

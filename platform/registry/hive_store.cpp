@@ -62,10 +62,34 @@ Result<void> require_key(const Connection& db, KeyId key) {
     return {};
 }
 
-Result<void> make_folder(const std::filesystem::path& folder) {
+Result<std::vector<std::string>> names(const Connection& db, const char* sql, KeyId key) {
+    auto statement = Statement::prepare(db, sql);
+    if (!statement) {
+        return std::unexpected(statement.error());
+    }
+    statement->bind(1, key);
+    std::vector<std::string> found;
+    for (;;) {
+        auto row = statement->step();
+        if (!row) {
+            return std::unexpected(row.error());
+        }
+        if (!*row) {
+            return found;
+        }
+        found.push_back(statement->text(0));
+    }
+}
+
+// A store folder made here is private to its owner: a hive is one user's or the machine's own.
+Result<void> make_folder(const std::filesystem::path& folder, std::filesystem::perms mode) {
     std::error_code failed;
-    if (std::filesystem::create_directories(folder, failed); failed) {
+    const bool made = std::filesystem::create_directories(folder, failed);
+    if (failed) {
         return std::unexpected(Error{result_code::access_denied});
+    }
+    if (made) {
+        std::filesystem::permissions(folder, mode, failed);
     }
     return {};
 }
@@ -108,8 +132,9 @@ Result<HiveStore> HiveStore::open(const std::filesystem::path& file, Access acce
     return store;
 }
 
-Result<HiveStore> HiveStore::create(const std::filesystem::path& file) {
-    if (auto folder = make_folder(file.parent_path()); !folder) {
+Result<HiveStore> HiveStore::create(const std::filesystem::path& file,
+                                    std::filesystem::perms folder_mode) {
+    if (auto folder = make_folder(file.parent_path(), folder_mode); !folder) {
         return std::unexpected(folder.error());
     }
     auto connection = Connection::open(file, true);
@@ -245,6 +270,22 @@ Result<Value> HiveStore::get_value(KeyId key, std::string_view name) const {
     }
     const auto data = statement->blob(2);
     return Value{static_cast<ValueType>(statement->integer(1)), {data.begin(), data.end()}};
+}
+
+Result<std::vector<std::string>> HiveStore::value_names(KeyId key) const {
+    std::lock_guard hold(*lock_);
+    if (auto present = require_key(connection_, key); !present) {
+        return std::unexpected(present.error());
+    }
+    return names(connection_, "SELECT name FROM key_values WHERE key = ? ORDER BY folded", key);
+}
+
+Result<std::vector<std::string>> HiveStore::subkey_names(KeyId key) const {
+    std::lock_guard hold(*lock_);
+    if (auto present = require_key(connection_, key); !present) {
+        return std::unexpected(present.error());
+    }
+    return names(connection_, "SELECT name FROM keys WHERE parent = ? ORDER BY folded", key);
 }
 
 Result<void> HiveStore::set_value(KeyId key, std::string_view name, const Value& value) const {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace platform::registry {
 
@@ -25,8 +26,10 @@ public:
     /// Opens an existing store; a missing or empty one is file_not_found. Opening for writing a
     /// store that cannot be written is access_denied.
     static Result<HiveStore> open(const std::filesystem::path& file, Access access);
-    /// Opens a store for writing, making its folder, file and tables when missing.
-    static Result<HiveStore> create(const std::filesystem::path& file);
+    /// Opens a store for writing, making its file and tables when missing, and its folder with
+    /// the given mode.
+    static Result<HiveStore> create(const std::filesystem::path& file,
+                                    std::filesystem::perms folder_mode);
 
     Access access() const { return access_; }
 
@@ -38,6 +41,8 @@ public:
 
     /// key_deleted when the key is gone, file_not_found when the value is.
     Result<Value> get_value(KeyId key, std::string_view name) const;
+    Result<std::vector<std::string>> value_names(KeyId key) const;
+    Result<std::vector<std::string>> subkey_names(KeyId key) const;
     Result<void> set_value(KeyId key, std::string_view name, const Value& value) const;
     Result<void> delete_value(KeyId key, std::string_view name) const;
     /// Deletes the key and its values; without `with_subkeys`, access_denied while it has any.

@@ -3,6 +3,7 @@
 #include "platform/registry/hive_store.h"
 #include "platform/registry/store_location.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,7 @@ using Place = Key::State::Place;
 // One trailing "\" is tolerated, as the Windows tools do; any other empty component is not.
 Result<Components> split_path(std::string_view path) {
     Components components;
-    if (path.ends_with('\\')) {
+    if (path.size() > 1 && path.ends_with('\\')) {
         path.remove_suffix(1);
     }
     if (path.empty()) {
@@ -69,7 +70,13 @@ Result<Place> open_place(Hive hive, const Components& components, Access access)
 }
 
 Result<Place> create_place(Hive hive, const Components& components) {
-    auto store = HiveStore::create(store_file(hive));
+    namespace fs = std::filesystem;
+    const auto folder_mode = hive == Hive::current_user
+                                 ? fs::perms::owner_all
+                                 : fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec;
+    auto store = HiveStore::create(store_file(hive), folder_mode);
     if (!store) {
         return std::unexpected(store.error());
     }
@@ -231,6 +238,42 @@ Result<void> set_key_value(Hive hive, std::string_view path, std::string_view na
         return std::unexpected(key.error());
     }
     return set_value(*key, name, value);
+}
+
+namespace {
+
+// For the classes root the user's names come first and hide the machine's of the same name.
+Result<std::vector<std::string>>
+merged_names(const Key& key, Result<std::vector<std::string>> (HiveStore::*list)(KeyId) const) {
+    std::vector<std::pair<std::string, std::string>> by_fold;
+    for (const auto& place : key.state().places) {
+        auto names = (place.store.*list)(place.key);
+        if (!names) {
+            return std::unexpected(names.error());
+        }
+        for (auto& name : *names) {
+            by_fold.emplace_back(fold_name(name), std::move(name));
+        }
+    }
+    std::stable_sort(by_fold.begin(), by_fold.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> merged;
+    for (std::size_t i = 0; i < by_fold.size(); ++i) {
+        if (i == 0 || by_fold[i].first != by_fold[i - 1].first) {
+            merged.push_back(std::move(by_fold[i].second));
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
+Result<std::vector<std::string>> value_names(const Key& key) {
+    return merged_names(key, &HiveStore::value_names);
+}
+
+Result<std::vector<std::string>> subkey_names(const Key& key) {
+    return merged_names(key, &HiveStore::subkey_names);
 }
 
 Result<void> delete_value(const Key& key, std::string_view name) {

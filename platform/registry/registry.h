@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::registry {
 
@@ -68,6 +69,11 @@ Result<void> set_value(const Key& key, std::string_view name, const Value& value
 /// Creates the key when missing and writes the value.
 Result<void> set_key_value(Hive hive, std::string_view path, std::string_view name,
                            const Value& value);
+
+/// The names of the key's values as first written, in ASCII-folded order ("" is the default).
+Result<std::vector<std::string>> value_names(const Key& key);
+/// The names of the key's direct subkeys as first written, in ASCII-folded order.
+Result<std::vector<std::string>> subkey_names(const Key& key);
 
 /// Deletes a value; file_not_found when there is none of that name.
 Result<void> delete_value(const Key& key, std::string_view name);

@@ -6,7 +6,7 @@ namespace platform::registry {
 namespace {
 
 // Long enough for another process's write to finish; a store held longer counts as refused.
-constexpr int busy_timeout_ms = 5000;
+constexpr int busy_timeout_ms = 2000;
 
 } // namespace
 

@@ -4,25 +4,25 @@ namespace platform::webview {
 
 std::expected<AccessTable, std::string>
 resolve_access_table(const std::map<std::string, PermissionManifest>& manifests,
-                     std::span<const Capability> capabilities) {
+                     std::span<const RuleSet> rule_sets) {
     AccessTable table;
     table.has_app_manifest = manifests.contains(std::string(app_manifest_key));
 
-    for (const Capability& capability : capabilities) {
+    for (const RuleSet& rule_set : rule_sets) {
         std::vector<decltype(AccessRule::context)> contexts;
-        if (capability.local) {
+        if (rule_set.local) {
             contexts.emplace_back(LocalContext{});
         }
-        for (const std::string& text : capability.remote) {
+        for (const std::string& text : rule_set.remote) {
             auto pattern = UrlPattern::compile(text);
             if (!pattern) {
-                return std::unexpected("rule set " + capability.identifier + ": URL pattern " +
-                                       text + " is not supported");
+                return std::unexpected("rule set " + rule_set.identifier + ": URL pattern " + text +
+                                       " is not supported");
             }
             contexts.emplace_back(RemoteContext{std::move(*pattern)});
         }
         std::vector<LabelPattern> windows;
-        for (const std::string& glob : capability.windows) {
+        for (const std::string& glob : rule_set.windows) {
             windows.emplace_back(glob);
         }
 
@@ -36,15 +36,15 @@ resolve_access_table(const std::map<std::string, PermissionManifest>& manifests,
                 }
             }
         };
-        for (const PermissionRef& ref : capability.permissions) {
+        for (const PermissionRef& ref : rule_set.permissions) {
             auto manifest = manifests.find(ref.manifest);
             if (manifest == manifests.end()) {
-                return std::unexpected("rule set " + capability.identifier +
+                return std::unexpected("rule set " + rule_set.identifier +
                                        ": no permission manifest " + ref.manifest);
             }
             auto permission = manifest->second.permissions.find(ref.permission);
             if (permission == manifest->second.permissions.end()) {
-                return std::unexpected("rule set " + capability.identifier + ": manifest " +
+                return std::unexpected("rule set " + rule_set.identifier + ": manifest " +
                                        ref.manifest + " has no permission " + ref.permission);
             }
             add_rules(table.rules, ref.manifest, permission->second.allow);

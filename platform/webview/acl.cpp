@@ -5,6 +5,7 @@
 #include "platform/webview/local_origin.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace platform::webview {
 namespace {

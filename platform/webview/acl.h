@@ -98,7 +98,7 @@ struct PermissionRef {
 };
 
 /// A rule set: grants the commands of its permissions to pages of its origins in its windows.
-struct Capability {
+struct RuleSet {
     std::string identifier;
     /// Whether the program's compiled-in pages are covered.
     bool local = false;
@@ -112,7 +112,7 @@ struct Capability {
 /// origin of the set, local first. The error names a permission or pattern that does not resolve.
 std::expected<AccessTable, std::string>
 resolve_access_table(const std::map<std::string, PermissionManifest>& manifests,
-                     std::span<const Capability> capabilities);
+                     std::span<const RuleSet> rule_sets);
 
 /// Whether a page address is one of the compiled-in pages: on the local scheme, or on the local
 /// web host over http or https.

@@ -21,6 +21,8 @@ struct Caller {
     std::string webview_label;
     /// Address of the document that made the call, serialised by the engine.
     std::string page_url;
+    /// The bridge's random token for that document, which events to it must carry.
+    std::string document = {};
 };
 
 /// Answers one page call exactly once, from any thread. Copies share one call: the first answer

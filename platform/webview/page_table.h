@@ -14,11 +14,13 @@ struct CompiledPage {
     std::string_view path;
     /// Its media type ("text/html", "text/javascript", ...).
     std::string_view mime_type;
+    /// The file's bytes, compressed with brotli at build time.
     std::span<const std::uint8_t> brotli;
 };
 
 /// The inline-script hashes recorded for one HTML page.
 struct InlineScriptHashes {
+    /// The page's served path ("/index.html").
     std::string_view page;
     std::vector<std::string_view> hashes;
 };
@@ -30,7 +32,7 @@ struct PageTable {
     std::vector<std::string_view> script_hashes;
     std::vector<InlineScriptHashes> inline_script_hashes;
 
-    /// The page served under a path, or null.
+    /// The page served under exactly that path, or null.
     const CompiledPage* find(std::string_view path) const;
 };
 

@@ -203,13 +203,15 @@ TEST(DecodeIco, IsAbsentWhenTheEntryCannotBeRead) {
 }
 
 TEST(LargeIconSize, Is32WithoutADisplay) {
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display ? display : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = std::getenv(name))
+            saved.emplace_back(name, value);
+        unsetenv(name);
+    }
     const auto size = large_icon_size();
-    if (display)
-        setenv("DISPLAY", saved.c_str(), 1);
+    for (const auto& [name, value] : saved)
+        setenv(name, value.c_str(), 1);
     EXPECT_EQ(size.width, 32u);
     EXPECT_EQ(size.height, 32u);
 }

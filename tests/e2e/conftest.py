@@ -14,7 +14,8 @@ from harness.x11 import Desktop
 
 ARTIFACTS = pathlib.Path(
     os.environ.get(
-        "TINDLEWAY_E2E_ARTIFACTS", pathlib.Path(__file__).resolve().parents[2] / "build/e2e-artifacts"
+        "TINDLEWAY_E2E_ARTIFACTS",
+        pathlib.Path(__file__).resolve().parents[2] / "build/e2e-artifacts",
     )
 )
 

@@ -25,7 +25,9 @@ def dbus_call(destination, path, method, *args):
 
 def names():
     """The names that have an owner on the bus now."""
-    reply = dbus_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames")
+    reply = dbus_call(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"
+    )
     return re.findall(r'string "([^"]*)"', reply)
 
 

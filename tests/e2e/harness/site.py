@@ -29,7 +29,7 @@ class Site:
         self._call("POST", "/reset", {})
 
     def set_mode(self, mode):
-        """"up", "silent" (takes connections, never answers), "drop" (resets each connection)
+        """ "up", "silent" (takes connections, never answers), "drop" (resets each connection)
         or "down" (refuses connections)."""
         self._call("POST", "/mode", {"mode": mode})
 
@@ -60,9 +60,7 @@ class Site:
 
     def wait_for_request(self, path, host=None, timeout=15.0):
         """The first request for path (see `requests`), once it has arrived."""
-        found = wait_until(
-            lambda: self.requests(path, host), timeout, what=f"a request for {path}"
-        )
+        found = wait_until(lambda: self.requests(path, host), timeout, what=f"a request for {path}")
         return found[0]
 
     def reports(self, kind=None, tag=None):

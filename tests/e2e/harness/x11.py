@@ -54,8 +54,16 @@ def read_window(window_id):
     if info.returncode != 0:
         return None
     props = run(
-        "xprop", "-id", str(window_id), "_NET_WM_NAME", "WM_NAME", "WM_CLASS", "_NET_WM_PID",
-        "_MOTIF_WM_HINTS", "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE",
+        "xprop",
+        "-id",
+        str(window_id),
+        "_NET_WM_NAME",
+        "WM_NAME",
+        "WM_CLASS",
+        "_NET_WM_PID",
+        "_MOTIF_WM_HINTS",
+        "_NET_WM_STATE",
+        "_NET_WM_WINDOW_TYPE",
     ).stdout
     number = lambda label: int(re.search(rf"{label}:\s+(-?\d+)", info.stdout).group(1))
     return Window(
@@ -70,7 +78,9 @@ def read_window(window_id):
         mapped="IsViewable" in _line(info.stdout, "Map State"),
         decorated=_decorated(_line(props, "_MOTIF_WM_HINTS")),
         states=frozenset(re.findall(r"_NET_WM_STATE_\w+", _line(props, "_NET_WM_STATE"))),
-        types=frozenset(re.findall(r"_NET_WM_WINDOW_TYPE_\w+", _line(props, "_NET_WM_WINDOW_TYPE"))),
+        types=frozenset(
+            re.findall(r"_NET_WM_WINDOW_TYPE_\w+", _line(props, "_NET_WM_WINDOW_TYPE"))
+        ),
     )
 
 
@@ -140,7 +150,9 @@ class Desktop:
 
     def click(self, window, x, y, button=1):
         """Clicks at x, y inside the window."""
-        run("xdotool", "mousemove", "--window", str(window.id), str(x), str(y), "click", str(button))
+        run(
+            "xdotool", "mousemove", "--window", str(window.id), str(x), str(y), "click", str(button)
+        )
 
     def key(self, *keys, window=None):
         """Presses keys (xdotool names, such as "ctrl+w"), sent to the window when one is given."""

@@ -1,0 +1,34 @@
+#include "companion/src/run_application.h"
+
+#include "companion/src/app_state.h"
+#include "companion/src/compiled_pages.h"
+#include "companion/src/description_thread.h"
+#include "companion/src/dispatch_command.h"
+#include "companion/src/generated_context.h"
+#include "companion/src/main_window.h"
+#include "companion/src/setup_app.h"
+#include "platform/system/fatal_error.h"
+#include "platform/webview/app_builder.h"
+
+namespace tindleway {
+
+void run_application() {
+    platform::webview::AppBuilder builder;
+    builder.manage<AppState>()
+        .command_handler(dispatch_command)
+        .setup(setup_app)
+        .on_window_event(on_main_window_event);
+
+    auto description =
+        build_on_description_thread([] { return generated_context(compiled_pages()); });
+    if (!description) {
+        platform::system::fatal_error(description.error());
+    }
+    auto app = builder.build(std::move(*description));
+    if (!app) {
+        platform::system::fatal_error("error while running Tindleway: " + app.error());
+    }
+    app->run();
+}
+
+} // namespace tindleway

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::webview {
+
+struct WindowImpl;
+
+/// Why a page failed to load, sorted the way navigation rules need it.
+enum class LoadError {
+    cannot_connect,
+    host_name_not_resolved,
+    server_unreachable,
+    timeout,
+    connection_reset,
+    disconnected,
+    certificate,
+    invalid_response,
+    cancelled,
+    other,
+};
+
+/// The end of one navigation of the top frame.
+struct NavigationCompleted {
+    std::string url;
+    /// Absent when the page loaded.
+    std::optional<LoadError> error;
+};
+
+/// What a right click landed on.
+struct ContextMenuTarget {
+    bool editable = false;
+    bool has_selection = false;
+};
+
+/// A download the page started, or its end.
+struct DownloadEvent {
+    enum class Kind { requested, finished };
+    Kind kind = Kind::requested;
+    std::string url;
+    /// Where the file went, for a finished download.
+    std::string destination;
+    bool succeeded = false;
+};
+
+/// The one web view of a window. Every operation may be called from any thread; it runs on the
+/// main thread and fails when the window is gone.
+class Webview {
+public:
+    Webview(std::weak_ptr<WindowImpl> window, std::string label);
+
+    const std::string& label() const { return label_; }
+
+    std::expected<void, std::string> navigate(const std::string& url) const;
+    /// The address of the page it shows, or is loading.
+    std::expected<std::string, std::string> url() const;
+    /// Runs a script in the page's own script world; nothing waits for its result.
+    std::expected<void, std::string> evaluate_script(const std::string& script) const;
+
+    std::expected<std::string, std::string> user_agent() const;
+    std::expected<void, std::string> set_user_agent(const std::string& user_agent) const;
+    /// Turns the engine's own keyboard shortcuts (caret browsing, inspector) on or off.
+    std::expected<void, std::string> set_browser_accelerator_keys(bool enabled) const;
+    /// Decides for each right click whether the standard menu shows (true) or none does.
+    std::expected<void, std::string>
+    on_context_menu(std::function<bool(const ContextMenuTarget&)> decide) const;
+    /// Called on the main thread at the end of every top-frame navigation.
+    std::expected<void, std::string>
+    on_navigation_completed(std::function<void(const NavigationCompleted&)> handler) const;
+
+private:
+    std::weak_ptr<WindowImpl> window_;
+    std::string label_;
+};
+
+} // namespace platform::webview
