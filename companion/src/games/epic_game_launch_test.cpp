@@ -183,6 +183,12 @@ TEST_F(EpicGameLaunch, TheRegisteredDataFolderComesFirst) {
     std::filesystem::create_directory(path("Registered/installations.jsonl"));
     EXPECT_EQ(launch("game"), link("local", "item", "Game"));
 
+    write("Registered/installations.jsonl", installation("reg", "item", "Game"));
+    ASSERT_TRUE(registry::set_key_value(Hive::current_user,
+                                        "Software\\Epic Games\\EpicGamesLauncher", "AppDataPath",
+                                        registry::binary_value(std::vector<std::uint8_t>{'/', 0})));
+    EXPECT_EQ(launch("game"), link("local", "item", "Game"));
+
     folders.local_app_data.reset();
     EXPECT_EQ(launch("game"), std::nullopt);
 }

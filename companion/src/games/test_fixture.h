@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,10 @@ protected:
     ScratchMachine() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "games-test-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a scratch folder");
+        }
+        root_ = pattern;
         ::setenv("REGISTRY_USER_DIR", path("registry-user").c_str(), 1);
         ::setenv("REGISTRY_MACHINE_DIR", path("registry-machine").c_str(), 1);
     }
