@@ -163,6 +163,13 @@ TEST_F(ProtocolRegistration, GameAppsAnswersAllFiveInOrder) {
               R"({"steam":false,"epic":true,"roblox":true,"fivem":false,"minecraft":false})");
 }
 
+TEST_F(ProtocolRegistration, ADamagedStoreRegistersNothing) {
+    write("registry-user/current_user.db", "not a database, only text");
+    write("registry-machine/local_machine.db", std::string(4096, '\xFF'));
+    EXPECT_EQ(game_apps().dump(),
+              R"({"steam":false,"epic":false,"roblox":false,"fivem":false,"minecraft":false})");
+}
+
 TEST_F(ProtocolRegistration, RobloxPlayerAloneIsEnough) {
     register_protocol("roblox-player", registry::string_value(""));
     // A "roblox" key that would answer false if it were looked at.
