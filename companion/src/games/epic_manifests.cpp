@@ -56,8 +56,12 @@ std::string manifest_data_folder(const std::string& default_data_folder) {
 
 std::optional<std::string> manifest_launch_url(const std::string& data_folder,
                                                std::string_view wanted_key) {
+    const std::string manifests = join_path(data_folder, "Manifests");
+    if (!is_valid_path(manifests)) {
+        return std::nullopt;
+    }
     std::error_code error;
-    std::filesystem::directory_iterator listing(join_path(data_folder, "Manifests"), error);
+    std::filesystem::directory_iterator listing(manifests, error);
     if (error) {
         return std::nullopt;
     }

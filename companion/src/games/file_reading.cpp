@@ -30,15 +30,20 @@ private:
 
 } // namespace
 
+bool is_valid_path(std::string_view path) {
+    return path.find('\0') == std::string_view::npos;
+}
+
 bool is_existing_file(const std::string& path) {
     struct stat metadata {};
-    return ::stat(path.c_str(), &metadata) == 0 && !S_ISDIR(metadata.st_mode);
+    return is_valid_path(path) && ::stat(path.c_str(), &metadata) == 0 &&
+           !S_ISDIR(metadata.st_mode);
 }
 
 std::optional<std::string> read_bounded_file(const std::string& path, std::size_t limit) {
     struct stat metadata {};
-    if (::stat(path.c_str(), &metadata) != 0 || !S_ISREG(metadata.st_mode) ||
-        static_cast<std::uint64_t>(metadata.st_size) > limit) {
+    if (!is_valid_path(path) || ::stat(path.c_str(), &metadata) != 0 ||
+        !S_ISREG(metadata.st_mode) || static_cast<std::uint64_t>(metadata.st_size) > limit) {
         return std::nullopt;
     }
     // Non-blocking, so that a pipe put in the file's place cannot hold up the caller.

@@ -36,6 +36,15 @@ TEST_F(FileReading, FollowsLinksButNotLoops) {
     EXPECT_FALSE(is_existing_file(path("loop-a")));
 }
 
+TEST_F(FileReading, APathWithANulNamesNothing) {
+    const std::string file = write("file", "text");
+    const std::string with_nul = file + std::string("\0tail", 5);
+    EXPECT_FALSE(is_valid_path(with_nul));
+    EXPECT_FALSE(is_existing_file(with_nul));
+    EXPECT_EQ(read_small_text(with_nul), std::nullopt);
+    EXPECT_TRUE(is_valid_path(file));
+}
+
 TEST_F(FileReading, DoesNotWaitOnAPipeWithoutWriter) {
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     EXPECT_EQ(read_small_text(path("pipe")), std::nullopt);

@@ -222,6 +222,14 @@ TEST_F(SteamGameInstalled, SteamPathThatIsNoTextFallsBack) {
     EXPECT_TRUE(steam_game_installed(4));
 }
 
+TEST_F(SteamGameInstalled, ASteamPathWithANulIsNoFolder) {
+    set_steam_path(steam + std::string("\0/elsewhere", 11));
+    write_library_folders({});
+    write_manifest(steam, 12, "4");
+    set_installed_value(12, registry::dword_value(0));
+    EXPECT_FALSE(steam_game_installed(12));
+}
+
 TEST_F(SteamGameInstalled, AcceptsTheSteamPathWithATrailingSeparator) {
     set_steam_path(steam + "/");
     write_library_folders({});
