@@ -1,5 +1,6 @@
 #include "companion/src/main_window.h"
 
+#include "companion/src/main_window_rules.h"
 #include "platform/webview/window_builder.h"
 
 #include <algorithm>
@@ -29,6 +30,9 @@ build_main_window(platform::webview::App& app) {
         .webview_background_color(black)
         .file_drop(false)
         .devtools(false)
+        .on_navigation(main_window_navigation)
+        .on_new_window(main_window_new_window(app))
+        .on_download(site_window_download)
         .build(app);
 }
 

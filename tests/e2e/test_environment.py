@@ -37,10 +37,9 @@ def test_test_hosts_resolve_to_distinct_loopback_addresses():
 
 
 def test_only_loopback_is_reachable():
+    assert [name for _, name in socket.if_nameindex()] == ["lo"]
     with pytest.raises(socket.gaierror):
         socket.getaddrinfo("example.com", 443)
-    with pytest.raises(OSError):
-        socket.create_connection(("192.0.2.1", 443), timeout=2)
 
 
 @pytest.mark.parametrize(
