@@ -6,6 +6,7 @@
 #include "platform/webview/window_builder.h"
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -221,6 +222,46 @@ TEST(Webview, NewWindowsAreNeverMadeButTheRuleHearsThem) {
     EXPECT_EXIT(
         run_page("window.html", local_main_grants({"report"}), {}, check, rule, open_windows),
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Webview, RefusedDownloadsLeaveNoFileAndAllowedOnesGoWhereTheEngineProposes) {
+    auto events = std::make_shared<std::vector<DownloadEvent>>();
+    auto rule = [events](WindowBuilder& builder) {
+        builder.on_download([events](const DownloadEvent& event) {
+            events->push_back(event);
+            return event.url.starts_with("https://tindleway.test/");
+        });
+    };
+    auto start = [events](App& app, const Window& window) {
+        (void)window.webview().navigate("https://elsewhere.test/downloads/refused.bin");
+        app.spawn([app, window, events] {
+            std::this_thread::sleep_for(1500ms);
+            (void)window.webview().navigate("https://tindleway.test/downloads/allowed.bin");
+            std::this_thread::sleep_for(3000ms);
+            (void)app.run_on_main([&] {
+                ASSERT_EQ(events->size(), 3u);
+                EXPECT_EQ((*events)[0].kind, DownloadEvent::Kind::requested);
+                EXPECT_EQ((*events)[0].url, "https://elsewhere.test/downloads/refused.bin");
+                EXPECT_EQ((*events)[1].url, "https://tindleway.test/downloads/allowed.bin");
+                const DownloadEvent& finished = (*events)[2];
+                EXPECT_EQ(finished.kind, DownloadEvent::Kind::finished);
+                EXPECT_TRUE(finished.succeeded);
+                std::string file = finished.destination.starts_with("file://")
+                                       ? finished.destination.substr(7)
+                                       : finished.destination;
+                ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+                auto folder = std::filesystem::path(file).parent_path();
+                int files = 0;
+                for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                    files += entry.path().filename().string().starts_with("sample");
+                }
+                EXPECT_EQ(files, 1) << "the refused download left a file in " << folder;
+            });
+            app.exit(::testing::Test::HasFailure() ? 1 : 0);
+        });
+    };
+    EXPECT_EXIT(run_page("csp.html", local_main_grants({}), {}, {}, rule, start),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowBuilder, RefusesBadAndTakenLabels) {
