@@ -264,6 +264,62 @@ TEST(Webview, RefusedDownloadsLeaveNoFileAndAllowedOnesGoWhereTheEngineProposes)
                 ::testing::ExitedWithCode(0), "");
 }
 
+/// What the X server holds for a window, by its title.
+std::string window_properties(const std::string& title) {
+    std::string command = "xprop -name '" + title +
+                          "' _NET_WM_STATE _MOTIF_WM_HINTS WM_HINTS WM_NORMAL_HINTS "
+                          "_NET_WM_ALLOWED_ACTIONS 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            output += buffer;
+        }
+        pclose(pipe);
+    }
+    return output;
+}
+
+TEST(WindowBuilder, GivesTheWindowManagerEverySetting) {
+    auto configure = [](WindowBuilder& builder) {
+        builder.title("pop-ups")
+            .decorations(false)
+            .transparent(true)
+            .always_on_top(true)
+            .skip_taskbar(true)
+            .focusable(false)
+            .resizable(false)
+            .maximizable(false);
+    };
+    auto inspect = [](App& app, const Window& window) {
+        app.spawn([app, window] {
+            std::this_thread::sleep_for(1500ms);
+            std::string properties = window_properties("pop-ups");
+            EXPECT_NE(properties.find("_NET_WM_STATE_ABOVE"), std::string::npos) << properties;
+            EXPECT_NE(properties.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
+            EXPECT_NE(properties.find("accepts input or input focus: False"), std::string::npos);
+            // Motif hints: functions all but maximize, no decorations.
+            EXPECT_NE(properties.find("= 0x3, 0x11, 0x0"), std::string::npos) << properties;
+            EXPECT_EQ(properties.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos);
+            EXPECT_EQ(properties.find("_NET_WM_ACTION_RESIZE"), std::string::npos);
+            EXPECT_NE(properties.find("maximum size: 400 by 300"), std::string::npos);
+            EXPECT_FALSE(window.is_decorated().value_or(true));
+            EXPECT_FALSE(window.is_focused().value_or(true));
+            EXPECT_EQ(window.inner_size().value_or(PhysicalSize{}), (PhysicalSize{400, 300}));
+            auto monitor = window.primary_monitor().value_or(std::nullopt);
+            ASSERT_TRUE(monitor);
+            EXPECT_GT(monitor->work_area.size.width, 0u);
+            EXPECT_EQ(monitor->scale_factor, 1.0);
+            if (::testing::Test::HasFailure()) {
+                std::fprintf(stderr, "%s\n", properties.c_str());
+            }
+            app.exit(::testing::Test::HasFailure() ? 1 : 0);
+        });
+    };
+    EXPECT_EXIT(run_page("csp.html", local_main_grants({}), {}, {}, configure, inspect),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST(WindowBuilder, RefusesBadAndTakenLabels) {
     AppDescription description;
     description.pages = test_pages();

@@ -57,6 +57,10 @@ def test_plain_start_shows_the_start_page_in_one_centred_borderless_window(
     assert abs(window.x - (screen_width - 1440) // 2) <= 1
     assert abs(window.y - (screen_height - 880) // 2) <= 1
     assert [w.title for w in desktop.windows(pid=companion.pid) if w.mapped] == ["Tindleway"]
+    hints = subprocess.run(
+        ["xprop", "-id", str(window.id), "WM_NORMAL_HINTS"], capture_output=True, text=True
+    ).stdout
+    assert "minimum size: 1100 by 680" in hints
 
     # The compiled-in start page has painted: its own background, not the window's black.
     def painted():
