@@ -1,6 +1,7 @@
 #include "companion/src/main_window.h"
 
-#include "companion/src/main_window_rules.h"
+#include "companion/src/navigation_rules.h"
+#include "companion/src/window_rules.h"
 #include "platform/webview/window_builder.h"
 
 #include <algorithm>
@@ -30,9 +31,9 @@ build_main_window(platform::webview::App& app) {
         .webview_background_color(black)
         .file_drop(false)
         .devtools(false)
-        .on_navigation(main_window_navigation)
-        .on_new_window(main_window_new_window(app))
-        .on_download(site_window_download)
+        .on_navigation(navigation_rule(main_on_navigation))
+        .on_new_window(new_window_rule(app, main_on_new_window))
+        .on_download(download_rule)
         .build(app);
 }
 

@@ -12,7 +12,8 @@ namespace {
 void finish(WebKitURISchemeRequest* request, guint status, std::string body, const char* mime_type,
             const std::string& policy) {
     gsize length = body.size();
-    GBytes* bytes = g_bytes_new_take(g_strndup(body.data(), length), length);
+    // Pictures and fonts hold zero bytes, so the copy goes by length.
+    GBytes* bytes = g_bytes_new(body.data(), length);
     GObjectOwner<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
     GObjectOwner<WebKitURISchemeResponse> response(

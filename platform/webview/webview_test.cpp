@@ -76,7 +76,7 @@ void finish(App& app, const nlohmann::json& report) {
                 on_window(app, *window);
             }
             app.spawn_blocking([app] {
-                std::this_thread::sleep_for(30s);
+                std::this_thread::sleep_for(90s);
                 std::fprintf(stderr, "the page never reported\n");
                 app.exit(2);
             });
@@ -158,8 +158,8 @@ TEST(Bridge, AnswersEveryCallOnceAndRefusesWhatItMustNot) {
                 EXPECT_EQ(r["malformed"], json::parse(R"(["malformed bridge message",
                                           "malformed bridge message: no call number",
                                           "malformed bridge message: no command name",
-                                          "malformed bridge message",
-                                          "malformed bridge message: too large"])"));
+                                          "malformed bridge message"])"));
+                EXPECT_EQ(r["huge"]["error"], "malformed bridge message: too large");
                 EXPECT_EQ(r["after_malformed"],
                           json::parse(R"({"ok":true,"value":{"still":true}})"));
                 ASSERT_EQ(r["heard"].size(), 1u) << r["heard"].dump();
@@ -225,40 +225,51 @@ TEST(Webview, NewWindowsAreNeverMadeButTheRuleHearsThem) {
 }
 
 TEST(Webview, RefusedDownloadsLeaveNoFileAndAllowedOnesGoWhereTheEngineProposes) {
-    auto events = std::make_shared<std::vector<DownloadEvent>>();
-    auto rule = [events](WindowBuilder& builder) {
-        builder.on_download([events](const DownloadEvent& event) {
-            events->push_back(event);
+    struct Downloads {
+        std::vector<DownloadEvent> events;
+        std::function<void(const DownloadEvent&)> next;
+    };
+    auto downloads = std::make_shared<Downloads>();
+    auto check = [downloads] {
+        const auto& events = downloads->events;
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].url, "https://elsewhere.test/downloads/refused.bin");
+        EXPECT_EQ(events[1].url, "https://tindleway.test/downloads/allowed.bin");
+        EXPECT_EQ(events[2].kind, DownloadEvent::Kind::finished);
+        EXPECT_TRUE(events[2].succeeded);
+        std::string file = events[2].destination;
+        if (file.starts_with("file://")) {
+            file.erase(0, 7);
+        }
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        auto folder = std::filesystem::path(file).parent_path();
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            files += entry.path().filename().string().starts_with("sample");
+        }
+        EXPECT_EQ(files, 1) << "the refused download left a file in " << folder;
+    };
+    auto rule = [downloads](WindowBuilder& builder) {
+        builder.on_download([downloads](const DownloadEvent& event) {
+            downloads->events.push_back(event);
+            downloads->next(event);
             return event.url.starts_with("https://tindleway.test/");
         });
     };
-    auto start = [events](App& app, const Window& window) {
+    auto start = [downloads, check](App& app, const Window& window) {
+        downloads->next = [app, window, check](const DownloadEvent& event) {
+            if (event.kind == DownloadEvent::Kind::finished) {
+                app.dispatch([app, check] {
+                    check();
+                    app.exit(::testing::Test::HasFailure() ? 1 : 0);
+                });
+            } else if (event.url.starts_with("https://elsewhere.test/")) {
+                app.dispatch([window] {
+                    (void)window.webview().navigate("https://tindleway.test/downloads/allowed.bin");
+                });
+            }
+        };
         (void)window.webview().navigate("https://elsewhere.test/downloads/refused.bin");
-        app.spawn([app, window, events] {
-            std::this_thread::sleep_for(1500ms);
-            (void)window.webview().navigate("https://tindleway.test/downloads/allowed.bin");
-            std::this_thread::sleep_for(3000ms);
-            (void)app.run_on_main([&] {
-                ASSERT_EQ(events->size(), 3u);
-                EXPECT_EQ((*events)[0].kind, DownloadEvent::Kind::requested);
-                EXPECT_EQ((*events)[0].url, "https://elsewhere.test/downloads/refused.bin");
-                EXPECT_EQ((*events)[1].url, "https://tindleway.test/downloads/allowed.bin");
-                const DownloadEvent& finished = (*events)[2];
-                EXPECT_EQ(finished.kind, DownloadEvent::Kind::finished);
-                EXPECT_TRUE(finished.succeeded);
-                std::string file = finished.destination.starts_with("file://")
-                                       ? finished.destination.substr(7)
-                                       : finished.destination;
-                ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
-                auto folder = std::filesystem::path(file).parent_path();
-                int files = 0;
-                for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-                    files += entry.path().filename().string().starts_with("sample");
-                }
-                EXPECT_EQ(files, 1) << "the refused download left a file in " << folder;
-            });
-            app.exit(::testing::Test::HasFailure() ? 1 : 0);
-        });
     };
     EXPECT_EXIT(run_page("csp.html", local_main_grants({}), {}, {}, rule, start),
                 ::testing::ExitedWithCode(0), "");

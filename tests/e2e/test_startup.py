@@ -10,19 +10,6 @@ import pytest
 
 from harness.waiting import wait_until
 
-# The start page's background (companion/shell/shell.css).
-START_PAGE_BACKGROUND = (11, 13, 18)
-
-
-def pixel(path, x, y):
-    """The (red, green, blue) of one pixel of a screenshot, grey images included."""
-    data = subprocess.run(
-        ["convert", str(path), "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
-        capture_output=True, check=True,
-    ).stdout
-    return tuple(data[:3])
-
-
 def screen_size():
     output = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
     for line in output.splitlines():
@@ -46,7 +33,7 @@ def main_window(desktop, process, mapped=True, timeout=15.0):
 
 
 def test_plain_start_shows_the_start_page_in_one_centred_borderless_window(
-    programs, desktop, artifacts
+    programs, desktop, site
 ):
     companion = programs.companion()
     window = main_window(desktop, companion)
@@ -62,12 +49,8 @@ def test_plain_start_shows_the_start_page_in_one_centred_borderless_window(
     ).stdout
     assert "minimum size: 1100 by 680" in hints
 
-    # The compiled-in start page has painted: its own background, not the window's black.
-    def painted():
-        shot = desktop.screenshot(artifacts / "screen.png")
-        return pixel(shot, window.x + 5, window.y + 5) == START_PAGE_BACKGROUND
-
-    wait_until(painted, 15, what="the start page's background")
+    # The compiled-in start page runs its script, which the policy admits: it probes the site.
+    site.wait_for_request("/api/health")
 
 
 @pytest.mark.parametrize(

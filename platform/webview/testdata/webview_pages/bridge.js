@@ -47,8 +47,8 @@ const raw = (detail) =>
         await raw(JSON.stringify({ cmd: "echo" })),
         await raw(JSON.stringify({ id: 5 })),
         await raw(42),
-        await raw("x".repeat(9 * 1024 * 1024)),
     ];
+    const huge = await outcome(bridge.core.invoke("echo", { x: "x".repeat(9 * 1024 * 1024) }));
     await bridge.core.invoke("emit_ping");
     await new Promise((resolve) => setTimeout(resolve, 300));
     await stop();
@@ -67,6 +67,7 @@ const raw = (detail) =>
         framework,
         visible,
         malformed: malformed.map((answer) => answer.error),
+        huge,
         after_malformed: await outcome(bridge.core.invoke("echo", { still: true })),
         heard,
         frame: await frameReport,
