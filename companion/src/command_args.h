@@ -24,7 +24,6 @@ public:
     std::expected<T, std::string> get(std::string_view key) const;
 
     const platform::webview::Caller& caller() const { return call_.caller; }
-    std::string_view command() const { return call_.command; }
 
 private:
     /// The member under `key`, null when missing; the failure when the arguments are no object.

@@ -80,6 +80,14 @@ TEST(CommandArgs, WrongTypesAreExplained) {
               "invalid args `toast` for command `toast`: missing member `sound` of struct Toast");
 }
 
+TEST(CommandArgs, ExplainsTextThatIsNotUtf8WithoutFailing) {
+    auto invoke = call("win_pin", json{{"on", "\xff"}});
+    auto on = CommandArgs(invoke).get<bool>("on");
+    ASSERT_FALSE(on);
+    EXPECT_EQ(on.error(), "invalid args `on` for command `win_pin`: invalid type: string "
+                          "\"\ufffd\", expected a boolean");
+}
+
 TEST(CommandArgs, UnsignedIntegersOutsideTheRangeAreRefused) {
     struct Case {
         const char* arguments;

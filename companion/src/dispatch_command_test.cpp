@@ -13,17 +13,18 @@ namespace {
 std::atomic<std::size_t> allocations = 0;
 }
 
-void* operator new(std::size_t size) {
+// The replacements stay out of line: inlined, GCC pairs malloc with delete and warns of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     ++allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -152,18 +153,19 @@ TEST(RunInCall, AnArgumentErrorRejectsBeforeTheCommandsWork) {
               "required key url");
 }
 
-TEST(RunAsTask, AnswersFromTheTaskAfterReturning) {
+TEST(RunAsTaskOn, AnswersFromTheTaskAfterReturning) {
     RecordedCall recorded;
     std::vector<std::move_only_function<void()>> runtime;
-    run_as_task([&](std::move_only_function<void()> task) { runtime.push_back(std::move(task)); },
-                recorded.make("open_chat_window", json{{"c", 5}}),
-                [](const CommandArgs& args) -> Answer {
-                    auto c = args.get<std::optional<std::string>>("c");
-                    if (!c) {
-                        return std::unexpected(c.error());
-                    }
-                    return nullptr;
-                });
+    run_as_task_on(
+        [&](std::move_only_function<void()> task) { runtime.push_back(std::move(task)); },
+        recorded.make("open_chat_window", json{{"c", 5}}),
+        [](const CommandArgs& args) -> Answer {
+            auto c = args.get<std::optional<std::string>>("c");
+            if (!c) {
+                return std::unexpected(c.error());
+            }
+            return nullptr;
+        });
     EXPECT_TRUE(recorded.answers->empty());
     ASSERT_EQ(runtime.size(), 1u);
 

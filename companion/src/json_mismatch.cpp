@@ -3,20 +3,25 @@
 namespace tindleway {
 namespace {
 
+// A scalar as JSON text; bytes that are not UTF-8 are replaced rather than thrown on.
+std::string shown(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // The value as the explanation names it: its kind, and the value itself for scalars.
 std::string describe(const nlohmann::json& value) {
     switch (value.type()) {
     case nlohmann::json::value_t::null:
         return "null";
     case nlohmann::json::value_t::boolean:
-        return "boolean `" + value.dump() + "`";
+        return "boolean `" + shown(value) + "`";
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
-        return "integer `" + value.dump() + "`";
+        return "integer `" + shown(value) + "`";
     case nlohmann::json::value_t::number_float:
-        return "floating point `" + value.dump() + "`";
+        return "floating point `" + shown(value) + "`";
     case nlohmann::json::value_t::string:
-        return "string " + value.dump();
+        return "string " + shown(value);
     case nlohmann::json::value_t::array:
         return "array";
     case nlohmann::json::value_t::object:
