@@ -7,7 +7,7 @@
 namespace platform::webview {
 namespace {
 
-TEST(ClassifyLoadError, SortsTheEnginesFailures) {
+TEST(LoadError, SortsTheEnginesFailuresIntoTheRulesClasses) {
     struct Case {
         GQuark domain;
         int code;
@@ -33,15 +33,15 @@ TEST(ClassifyLoadError, SortsTheEnginesFailures) {
         {G_TLS_ERROR, G_TLS_ERROR_EOF, LoadError::connection_reset},
         {G_TLS_ERROR, G_TLS_ERROR_HANDSHAKE, LoadError::other},
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, LoadError::cancelled},
-        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT, LoadError::other},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, LoadError::other},
         {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
          LoadError::cancelled},
+        {g_quark_from_static_string("elsewhere"), 1, LoadError::other},
     };
     for (const Case& c : cases) {
-        GError* error = g_error_new_literal(c.domain, c.code, "failed");
-        EXPECT_EQ(classify_load_error(*error), c.expected)
+        GError error{c.domain, c.code, const_cast<char*>("x")};
+        EXPECT_EQ(classify_load_error(error), c.expected)
             << g_quark_to_string(c.domain) << " " << c.code;
-        g_error_free(error);
     }
 }
 
