@@ -125,11 +125,6 @@ def test_normal_start_shows_the_page_and_hands_over_to_the_site(
     # The site replaces the page at 2 s after the script began, about 1.3 s after the probe.
     assert 0.5 < landing["time"] - health["time"] < 2.5
 
-    # The bar rises and never goes back while the page waits for its minimum time.
-    ends = [shot.bar_end() for _, shot in shots if shot.bar_end() is not None]
-    assert len(ends) >= 2, "the bar was seen moving"
-    assert ends == sorted(ends) and ends[-1] > ends[0]
-
     # The look, from the last picture before the site came: black, the splash art's purple, the
     # white wordmark, the accent in the bar, and the footer's version text.
     _, last = shots[-1]
@@ -146,6 +141,23 @@ def test_normal_start_shows_the_page_and_hands_over_to_the_site(
     for request in site.requests():
         agent = request["user_agent"]
         assert agent.endswith(" TindlewayApp/0.1.1") and agent.count("TindlewayApp/") == 1
+
+
+def test_the_bar_keeps_rising_while_a_slow_probe_waits(programs, site, desktop, artifacts):
+    site.set_response("/api/health", body={"ok": True}, delay=6)
+    companion = programs.companion()
+    window = main_window(desktop, companion)
+    health = site.wait_for_request("/api/health", timeout=20)
+
+    ends = []
+    while time.monotonic() < health["time"] + 5.5:
+        end = Shot(desktop, window, artifacts / f"{len(ends)}.png").bar_end()
+        if end is not None:
+            ends.append(end)
+    assert len(ends) >= 2 and ends == sorted(ends) and ends[-1] > ends[0], ends
+    # "Almost there" at 92 %: the head stands near the end of the 400 px track.
+    assert ends[-1] > PANEL[0] + 3 + 0.8 * 400
+    site.wait_for_request("/", timeout=10)
 
 
 def test_a_server_error_from_the_probe_still_counts_as_reachable(programs, site, desktop):
@@ -227,3 +239,41 @@ def test_a_certificate_error_does_not_return_to_the_start_page(programs, site, d
     assert after(site.requests("/api/health"), home["time"]) == []
     assert site.requests("/help") == []
     assert companion.running()
+
+
+def test_the_context_menu_shows_only_over_editable_content(
+    programs, site, desktop, artifacts
+):
+    page = (
+        '<!doctype html><meta charset="utf-8"><title>Tindleway</title>'
+        "<style>body{margin:0;background:#000;color:#888;font:20px sans-serif}"
+        "input{position:absolute;left:600px;top:400px;width:300px;height:40px;"
+        "background:#000;color:#000;border:0}</style>"
+        "<p>Plain words</p><input value=x>"
+    )
+    site.set_response("/", body=page, headers={"Content-Type": "text/html"})
+    companion = programs.companion()
+    window = main_window(desktop, companion)
+    site.wait_for_request("/", timeout=20)
+
+    def menu_after_right_click(name, x, y):
+        desktop.click(window, x, y, button=3)
+        time.sleep(1)
+        # The menu is a window of its own, so the picture is of the screen.
+        path = desktop.screenshot(artifacts / f"{name}.png")
+        desktop.key("Escape", window=window)
+        time.sleep(0.3)
+        crop = f"120x120+{window.x + x}+{window.y + y}"
+        raw = subprocess.run(
+            ["convert", str(path), "-crop", crop, "-depth", "8", "rgb:-"],
+            capture_output=True,
+            check=True,
+        ).stdout
+        light = sum(1 for at in range(0, len(raw), 3) if is_light(tuple(raw[at : at + 3])))
+        # The engine's menu is a light box beside the pointer on the page's black.
+        return light > 800
+
+    time.sleep(1.5)  # for the page to be drawn
+    assert not menu_after_right_click("plain", 300, 300)
+    assert not menu_after_right_click("text", 30, 32)
+    assert menu_after_right_click("field", 700, 420)
