@@ -1,5 +1,11 @@
 #include "companion/src/dispatch_command.h"
 
+#include "companion/src/command_wrappers.h"
+#include "companion/src/game_commands.h"
+#include "companion/src/link_commands.h"
+#include "companion/src/window_commands.h"
+
+#include <functional>
 #include <span>
 
 namespace tindleway {
@@ -84,13 +90,46 @@ std::optional<CommandId> match_command(std::string_view name) noexcept {
     return std::nullopt;
 }
 
-bool dispatch_command([[maybe_unused]] platform::webview::App& app,
-                      platform::webview::Invoke&& call) {
+bool dispatch_command(platform::webview::App& app, platform::webview::Invoke&& call) {
     auto command = match_command(call.command);
     if (!command) {
         return false;
     }
+    const auto with_app = [&app](auto command) { return std::bind_front(command, std::cref(app)); };
     switch (*command) {
+    case CommandId::app_info:
+        run_in_call(std::move(call), with_app(app_info_command));
+        return true;
+    case CommandId::win_minimize:
+        run_in_call(std::move(call), with_app(win_minimize_command));
+        return true;
+    case CommandId::win_toggle_maximize:
+        run_in_call(std::move(call), with_app(win_toggle_maximize_command));
+        return true;
+    case CommandId::win_close:
+        run_in_call(std::move(call), with_app(win_close_command));
+        return true;
+    case CommandId::win_pin:
+        run_in_call(std::move(call), with_app(win_pin_command));
+        return true;
+    case CommandId::open_external:
+        run_in_call(std::move(call), open_external_command);
+        return true;
+    case CommandId::play:
+        run_in_call(std::move(call), play_command);
+        return true;
+    case CommandId::open_in_main:
+        run_in_call(std::move(call), with_app(open_in_main_command));
+        return true;
+    case CommandId::game_apps:
+        run_in_call(std::move(call), game_apps_command);
+        return true;
+    case CommandId::steam_game_installed:
+        run_in_call(std::move(call), steam_game_installed_command);
+        return true;
+    case CommandId::epic_game_launch:
+        run_in_call(std::move(call), epic_game_launch_command);
+        return true;
     // A command joins here together with the code that carries it out; until then its calls stay
     // unanswered, as for a name the program does not know.
     default:

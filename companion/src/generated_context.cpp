@@ -1,5 +1,6 @@
 #include "companion/src/generated_context.h"
 
+#include "companion/manifest/app_permissions.h"
 #include "companion/src/build_settings.h"
 #include "companion/src/program_icon.h"
 #include "platform/system/fatal_error.h"
@@ -74,6 +75,8 @@ AppDescription generated_context(platform::webview::PageTable pages) {
     description.pages = std::move(pages);
     description.default_window_icon = platform::webview::default_window_icon(program_icon());
     description.package = package_identity();
+    description.permission_manifests = app_permission_manifests();
+    description.access_table = app_access_table();
     return description;
 }
 

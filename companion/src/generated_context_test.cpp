@@ -110,9 +110,10 @@ TEST_F(GeneratedContext, DefaultWindowIconIsTheProgramIconAtTheLargeIconSize) {
               platform::webview::decode_ico(program_icon(), size));
 }
 
-TEST_F(GeneratedContext, LeavesPermissionsAndPageScriptsToTheirBuilders) {
-    EXPECT_TRUE(description->permission_manifests.empty());
-    EXPECT_TRUE(description->access_table.rules.empty());
+TEST_F(GeneratedContext, CarriesTheProgramsPermissionTables) {
+    EXPECT_TRUE(description->permission_manifests.contains("__app-acl__"));
+    EXPECT_TRUE(description->access_table.has_app_manifest);
+    EXPECT_EQ(description->access_table.rules.size(), 31u);
     EXPECT_TRUE(description->page_scripts.empty());
 }
 

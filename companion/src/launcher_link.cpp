@@ -52,10 +52,10 @@ bool is_id(std::string_view text) {
 // Refuses ill-formed UTF-8 as well: its characters cannot be told apart.
 bool holds_forbidden_character(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            const char c = text[i];
-            if (platform::text::is_control(static_cast<char32_t>(c)) ||
-                platform::text::is_white_space(static_cast<char32_t>(c)) || c == '"' || c == '\\') {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            // ASCII white space (tab to carriage return, space) is a control or the space.
+            if (platform::text::is_control(byte) || byte == ' ' || byte == '"' || byte == '\\') {
                 return true;
             }
             ++i;

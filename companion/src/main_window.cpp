@@ -1,5 +1,7 @@
 #include "companion/src/main_window.h"
 
+#include "companion/src/navigation_rules.h"
+#include "companion/src/window_rules.h"
 #include "platform/webview/window_builder.h"
 
 #include <algorithm>
@@ -29,6 +31,9 @@ build_main_window(platform::webview::App& app) {
         .webview_background_color(black)
         .file_drop(false)
         .devtools(false)
+        .on_navigation(navigation_rule(main_on_navigation))
+        .on_new_window(new_window_rule(app, main_on_new_window))
+        .on_download(download_rule)
         .build(app);
 }
 

@@ -6,15 +6,21 @@
 #include "companion/src/dispatch_command.h"
 #include "companion/src/generated_context.h"
 #include "companion/src/main_window.h"
+#include "companion/src/second_instance.h"
 #include "companion/src/setup_app.h"
 #include "platform/system/fatal_error.h"
 #include "platform/webview/app_builder.h"
+#include "platform/webview/single_instance_plugin.h"
+#include "platform/webview/window_state_plugin.h"
 
 namespace tindleway {
 
 void run_application() {
     platform::webview::AppBuilder builder;
-    builder.manage<AppState>()
+    builder.plugin(std::make_unique<platform::webview::SingleInstancePlugin>(on_second_instance))
+        .plugin(std::make_unique<platform::webview::WindowStatePlugin>(
+            std::set<std::string, std::less<>>{"toasts"}))
+        .manage<AppState>()
         .command_handler(dispatch_command)
         .setup(setup_app)
         .on_window_event(on_main_window_event);

@@ -9,11 +9,12 @@ constexpr std::string_view tag{"single-instance hand-over 1\0", 28};
 } // namespace
 
 std::string encode_hand_over(const HandOverMessage& message) {
+    // Process arguments and paths end at their first NUL, as they do in the system's calls.
     std::string bytes(tag);
-    bytes += message.working_directory;
+    bytes += message.working_directory.c_str();
     bytes += '\0';
     for (const auto& argument : message.arguments) {
-        bytes += argument;
+        bytes += argument.c_str();
         bytes += '\0';
     }
     return bytes;

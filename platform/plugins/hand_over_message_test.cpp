@@ -17,6 +17,11 @@ TEST(HandOverMessage, EveryMessageComesBackAsItWasSent) {
     }
 }
 
+TEST(HandOverMessage, AnEmbeddedNulEndsItsFieldAndAddsNoOther) {
+    const HandOverMessage sent{{"prog", std::string("a\0b", 3)}, std::string("/x\0y", 4)};
+    EXPECT_EQ(decode_hand_over(encode_hand_over(sent)), (HandOverMessage{{"prog", "a"}, "/x"}));
+}
+
 TEST(HandOverMessage, AnythingButAWholeMessageIsRefused) {
     const std::string whole = encode_hand_over({{"prog", "arg"}, "/home"});
     const std::string tag_only = encode_hand_over({{}, ""}).substr(0, whole.find('\0') + 1);

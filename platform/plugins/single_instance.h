@@ -34,7 +34,7 @@ enum class HandOver {
 };
 
 /// The first process's side of the guard: while it lives, it owns the instance lock and
-/// receives hand-overs on its GLib main context.
+/// receives hand-overs on its GLib main context. End it on the thread that runs that context.
 class PrimaryInstance {
 public:
     PrimaryInstance(PrimaryInstance&&) noexcept;
@@ -57,8 +57,9 @@ using InstanceClaim = std::variant<PrimaryInstance, HandOver>;
 /// Decides whether this process is the one instance for an application identifier. The first
 /// process gets a `PrimaryInstance` that calls `on_second_instance` on `context` (the default
 /// main context when null) for every later launch; a later process hands `arguments` and
-/// `working_directory` to the first. An error means no guard could be set up (no usable runtime
-/// folder, an identifier unfit for a file name, a socket path too long for the system).
+/// `working_directory` to the first, blocking until it is acknowledged or `limits` run out. An
+/// error means no guard could be set up (no usable runtime folder, an identifier unfit for a
+/// file name, a socket path too long for the system).
 std::expected<InstanceClaim, std::string>
 claim_single_instance(std::string_view identifier, const std::vector<std::string>& arguments,
                       const std::string& working_directory,

@@ -7,18 +7,16 @@
 #include <glib-unix.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::plugins {
 namespace {
 
-// Read at the same time; a hand-over that is not complete within the time limit is dropped.
+// Hand-overs read at once; later ones wait in the listen backlog. One that is not complete in
+// time is dropped.
 constexpr std::size_t max_open_connections = 8;
 constexpr guint connection_timeout_ms = 10'000;
-
-GSource* attach(GSource* source, GMainContext* context) {
-    g_source_attach(source, context);
-    return source;
-}
+constexpr guint accept_retry_ms = 100;
 
 void destroy(GSource*& source) {
     if (source != nullptr) {
@@ -41,6 +39,7 @@ PrimaryInstance::Listener::Listener(int lock_fd, int listen_fd, std::string sock
 
 PrimaryInstance::Listener::~Listener() {
     destroy(listen_source_);
+    destroy(retry_source_);
     closing_ = true;
     while (!connections_.empty()) {
         drop(connections_.front());
@@ -60,7 +59,14 @@ gboolean PrimaryInstance::Listener::on_listen_ready(gint, GIOCondition, gpointer
 void PrimaryInstance::Listener::accept_pending() {
     for (;;) {
         const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0 && (errno == EINTR || errno == ECONNABORTED)) {
+            continue;
+        }
         if (fd < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors, say: the socket stays readable, so wait instead of spinning.
+                pause_accepting();
+            }
             return;
         }
         if (!is_same_user_peer(fd)) {
@@ -71,11 +77,11 @@ void PrimaryInstance::Listener::accept_pending() {
         connection.io_source = g_unix_fd_source_new(fd, G_IO_IN);
         g_source_set_callback(connection.io_source, G_SOURCE_FUNC(on_connection_ready), &connection,
                               nullptr);
-        attach(connection.io_source, context_);
+        g_source_attach(connection.io_source, context_);
         connection.timeout_source = g_timeout_source_new(connection_timeout_ms);
         g_source_set_callback(connection.timeout_source, on_connection_timeout, &connection,
                               nullptr);
-        attach(connection.timeout_source, context_);
+        g_source_attach(connection.timeout_source, context_);
         if (connections_.size() >= max_open_connections) {
             // The rest wait in the backlog until one of these is done.
             destroy(listen_source_);
@@ -84,10 +90,25 @@ void PrimaryInstance::Listener::accept_pending() {
     }
 }
 
+void PrimaryInstance::Listener::pause_accepting() {
+    destroy(listen_source_);
+    retry_source_ = g_timeout_source_new(accept_retry_ms);
+    g_source_set_callback(retry_source_, on_retry_accepting, this, nullptr);
+    g_source_attach(retry_source_, context_);
+}
+
+gboolean PrimaryInstance::Listener::on_retry_accepting(gpointer self) {
+    auto& listener = *static_cast<Listener*>(self);
+    g_source_unref(std::exchange(listener.retry_source_, nullptr));
+    listener.resume_accepting();
+    return G_SOURCE_REMOVE;
+}
+
 void PrimaryInstance::Listener::resume_accepting() {
+    destroy(retry_source_);
     listen_source_ = g_unix_fd_source_new(listen_fd_, G_IO_IN);
     g_source_set_callback(listen_source_, G_SOURCE_FUNC(on_listen_ready), this, nullptr);
-    attach(listen_source_, context_);
+    g_source_attach(listen_source_, context_);
 }
 
 gboolean PrimaryInstance::Listener::on_connection_ready(gint, GIOCondition, gpointer connection) {

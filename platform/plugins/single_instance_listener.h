@@ -33,8 +33,10 @@ private:
     static gboolean on_listen_ready(gint fd, GIOCondition condition, gpointer self);
     static gboolean on_connection_ready(gint fd, GIOCondition condition, gpointer connection);
     static gboolean on_connection_timeout(gpointer connection);
+    static gboolean on_retry_accepting(gpointer self);
 
     void accept_pending();
+    void pause_accepting();
     void resume_accepting();
     void read_from(Connection& connection);
     void drop(Connection& connection);
@@ -45,6 +47,7 @@ private:
     GMainContext* context_;
     SecondInstanceCallback on_second_instance_;
     GSource* listen_source_ = nullptr;
+    GSource* retry_source_ = nullptr;
     bool closing_ = false;
     std::list<Connection> connections_;
 };

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     const int timeout_ms = std::atoi(argv[3]);
     const std::vector<std::string> arguments(argv, argv + argc);
 
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    GMainLoop* loop = nullptr;
     int received = 0;
     auto claim = platform::plugins::claim_single_instance(
         argv[1], arguments, std::filesystem::current_path().string(),
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         });
     if (!claim) {
         std::printf("error %s\n", claim.error().c_str());
+        std::fflush(stdout);
         return 2;
     }
     if (auto* outcome = std::get_if<platform::plugins::HandOver>(&*claim)) {
@@ -44,10 +45,12 @@ int main(int argc, char** argv) {
         std::puts(*outcome == HandOver::delivered    ? "delivered"
                   : *outcome == HandOver::unanswered ? "unanswered"
                                                      : "unreachable");
+        std::fflush(stdout);
         return 0;
     }
     std::puts("primary");
     std::fflush(stdout);
+    loop = g_main_loop_new(nullptr, FALSE);
     if (wanted > 0) {
         g_timeout_add(
             timeout_ms,

@@ -12,6 +12,7 @@
 #include <map>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -227,6 +228,49 @@ TEST_F(SingleInstance, HostileConnectionsAreDroppedAndThePrimaryKeepsWorking) {
     EXPECT_EQ(silent.wait_for(0s), std::future_status::timeout);
     { auto ended = std::move(primary); }
     EXPECT_EQ(silent.get(), "") << "the silent one is let go when the primary ends";
+}
+
+TEST_F(SingleInstance, RunningOutOfDescriptorsNeitherSpinsNorLosesTheHandOver) {
+    auto primary = claim_primary();
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path().string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string message = encode_hand_over({{"prog", "late"}, "/"});
+    ASSERT_EQ(send(client, message.data(), message.size(), MSG_NOSIGNAL), ssize_t(message.size()));
+    shutdown(client, SHUT_WR);
+
+    rlimit old_limit{};
+    getrlimit(RLIMIT_NOFILE, &old_limit);
+    rlimit low = old_limit;
+    low.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = dup(0)) >= 0;) {
+        fillers.push_back(fd);
+    }
+    int dispatches = 0;
+    for (int i = 0; i < 50; ++i) {
+        dispatches += g_main_context_iteration(context_, FALSE) ? 1 : 0;
+    }
+    for (int fd : fillers) {
+        close(fd);
+    }
+    setrlimit(RLIMIT_NOFILE, &old_limit);
+    EXPECT_LE(dispatches, 2) << "the listener spins on a socket it cannot accept from";
+
+    char reply = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (recv(client, &reply, 1, MSG_DONTWAIT) != 1 &&
+           std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(context_, FALSE);
+        std::this_thread::sleep_for(1ms);
+    }
+    close(client);
+    EXPECT_EQ(reply, hand_over_acknowledgement);
+    ASSERT_EQ(received_.size(), 1u);
+    EXPECT_EQ(received_[0].arguments, (std::vector<std::string>{"prog", "late"}));
 }
 
 TEST_F(SingleInstance, OnlyTheSameUserCanHandOver) {

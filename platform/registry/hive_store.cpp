@@ -116,7 +116,7 @@ Result<HiveStore> HiveStore::open(const std::filesystem::path& file, Access acce
     if (!connection) {
         return std::unexpected(connection.error());
     }
-    HiveStore store(std::move(*connection), access);
+    HiveStore store(std::move(*connection));
     if (access == Access::write) {
         if (auto writable = store.require_writable(); !writable) {
             return std::unexpected(writable.error());
@@ -141,7 +141,7 @@ Result<HiveStore> HiveStore::create(const std::filesystem::path& file,
     if (!connection) {
         return std::unexpected(connection.error());
     }
-    HiveStore store(std::move(*connection), Access::write);
+    HiveStore store(std::move(*connection));
     if (auto writable = store.require_writable(); !writable) {
         return std::unexpected(writable.error());
     }
@@ -242,11 +242,6 @@ Result<KeyId> HiveStore::create_key(KeyId from,
         return std::unexpected(committed.error());
     }
     return key;
-}
-
-Result<bool> HiveStore::key_exists(KeyId key) const {
-    std::lock_guard hold(*lock_);
-    return exists(connection_, key);
 }
 
 Result<Value> HiveStore::get_value(KeyId key, std::string_view name) const {

@@ -31,13 +31,10 @@ public:
     static Result<HiveStore> create(const std::filesystem::path& file,
                                     std::filesystem::perms folder_mode);
 
-    Access access() const { return access_; }
-
     /// The key at a path of components below `from`.
     Result<KeyId> find_key(KeyId from, std::span<const std::string_view> components) const;
     /// The key at a path below `from`, created with the keys above it when missing.
     Result<KeyId> create_key(KeyId from, std::span<const std::string_view> components) const;
-    Result<bool> key_exists(KeyId key) const;
 
     /// key_deleted when the key is gone, file_not_found when the value is.
     Result<Value> get_value(KeyId key, std::string_view name) const;
@@ -49,15 +46,13 @@ public:
     Result<void> delete_key(KeyId key, bool with_subkeys) const;
 
 private:
-    HiveStore(Connection connection, Access access)
-        : connection_(std::move(connection)), access_(access),
-          lock_(std::make_unique<std::mutex>()) {}
+    explicit HiveStore(Connection connection)
+        : connection_(std::move(connection)), lock_(std::make_unique<std::mutex>()) {}
     Result<bool> has_tables() const;
     Result<void> make_tables() const;
     Result<void> require_writable() const;
 
     Connection connection_;
-    Access access_;
     // Keeps one handle's statements and transactions from interleaving across threads.
     std::unique_ptr<std::mutex> lock_;
 };

@@ -58,7 +58,12 @@ Components classes_path(const Components& components) {
 }
 
 Result<Place> open_place(Hive hive, const Components& components, Access access) {
-    auto store = HiveStore::open(store_file(hive), access);
+    // A user without a home has no store to read.
+    const auto file = store_file(hive);
+    if (!file) {
+        return std::unexpected(Error{result_code::file_not_found});
+    }
+    auto store = HiveStore::open(*file, access);
     if (!store) {
         return std::unexpected(store.error());
     }
@@ -70,13 +75,17 @@ Result<Place> open_place(Hive hive, const Components& components, Access access)
 }
 
 Result<Place> create_place(Hive hive, const Components& components) {
+    const auto file = store_file(hive);
+    if (!file) {
+        return std::unexpected(Error{result_code::access_denied});
+    }
     namespace fs = std::filesystem;
     const auto folder_mode = hive == Hive::current_user
                                  ? fs::perms::owner_all
                                  : fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec;
-    auto store = HiveStore::create(store_file(hive), folder_mode);
+    auto store = HiveStore::create(*file, folder_mode);
     if (!store) {
         return std::unexpected(store.error());
     }

@@ -30,9 +30,9 @@ TEST_F(Registry, ReadingAStoreThatDoesNotExistIsNotFoundAndCreatesNothing) {
 TEST_F(Registry, TheFirstWriteMakesTheStoreTheUsersFolderPrivate) {
     ASSERT_TRUE(set_key_value(Hive::current_user, run_key, "Tindleway", string_value("x")));
     ASSERT_TRUE(set_key_value(Hive::local_machine, "Software", "x", string_value("x")));
-    EXPECT_TRUE(std::filesystem::is_regular_file(store_file(Hive::current_user)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(store_file(Hive::current_user).value()));
     EXPECT_EQ(std::filesystem::status(user_dir_).permissions(), std::filesystem::perms::owner_all);
-    EXPECT_TRUE(std::filesystem::is_regular_file(store_file(Hive::local_machine)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(store_file(Hive::local_machine).value()));
 }
 
 TEST_F(Registry, KeyAndValueNamesIgnoreAsciiCaseAndKeepTheirFirstSpelling) {

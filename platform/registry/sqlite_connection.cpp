@@ -6,7 +6,7 @@ namespace platform::registry {
 namespace {
 
 // Long enough for another process's write to finish; a store held longer counts as refused.
-constexpr int busy_timeout_ms = 2000;
+constexpr int busy_timeout_ms = 5000;
 
 } // namespace
 
@@ -40,8 +40,11 @@ Result<Connection> Connection::open(const std::filesystem::path& file, bool writ
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, busy_timeout_ms);
-    if (auto set_up = connection.execute("PRAGMA foreign_keys = ON"); !set_up) {
-        return std::unexpected(set_up.error());
+    // Deleting a key cascades to its subkeys and values; only writers need it.
+    if (writable) {
+        if (auto set_up = connection.execute("PRAGMA foreign_keys = ON"); !set_up) {
+            return std::unexpected(set_up.error());
+        }
     }
     return connection;
 }

@@ -71,7 +71,7 @@ int use_read_only_store() {
 TEST_F(StoreFailure, AStoreThatCannotBeWrittenRefusesWritesAndStillReads) {
     seed();
     namespace fs = std::filesystem;
-    const auto file = store_file(Hive::current_user);
+    const auto file = store_file(Hive::current_user).value();
     fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
     fs::permissions(user_dir_,
                     fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
@@ -92,7 +92,7 @@ TEST_F(StoreFailure, AStoreHeldByAnotherWriterRefusesAccessAndRecovers) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         sqlite3* db = nullptr;
-        if (sqlite3_open(store_file(Hive::current_user).c_str(), &db) != SQLITE_OK ||
+        if (sqlite3_open(store_file(Hive::current_user).value().c_str(), &db) != SQLITE_OK ||
             sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
             _exit(1);
         }
@@ -125,7 +125,7 @@ TEST_F(StoreFailure, AStoreHeldByAnotherWriterRefusesAccessAndRecovers) {
 
 TEST_F(StoreFailure, AFileThatIsNotAStoreIsReportedAndLeftAlone) {
     std::filesystem::create_directories(user_dir_);
-    const auto file = store_file(Hive::current_user);
+    const auto file = store_file(Hive::current_user).value();
     const std::string garbage(4096, '\x5A');
     std::ofstream(file, std::ios::binary) << garbage;
 

@@ -1,10 +1,9 @@
 #include "platform/registry/store_location.h"
 
 #include "platform/system/fatal_error.h"
+#include "platform/system/known_folders.h"
 
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace platform::registry {
 namespace {
@@ -22,22 +21,14 @@ std::optional<std::filesystem::path> absolute_from_environment(const char* name)
     return path;
 }
 
-std::filesystem::path home_folder() {
-    if (auto home = absolute_from_environment("HOME")) {
-        return *home;
-    }
-    const passwd* entry = getpwuid(getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "/";
-}
-
-std::filesystem::path user_folder() {
+std::optional<std::filesystem::path> user_folder() {
     if (auto folder = absolute_from_environment("REGISTRY_USER_DIR")) {
         return *folder;
     }
-    if (auto data_home = absolute_from_environment("XDG_DATA_HOME")) {
-        return *data_home / "registry";
+    if (auto data_folder = platform::system::local_data_folder()) {
+        return *data_folder / "registry";
     }
-    return home_folder() / ".local" / "share" / "registry";
+    return std::nullopt;
 }
 
 std::filesystem::path machine_folder() {
@@ -49,14 +40,18 @@ std::filesystem::path machine_folder() {
 
 } // namespace
 
-std::filesystem::path store_file(Hive hive) {
+std::optional<std::filesystem::path> store_file(Hive hive) {
     if (hive == Hive::classes_root) {
         platform::system::fatal_error("the classes root is a view, not a store");
     }
     if (hive == Hive::local_machine) {
         return machine_folder() / "local_machine.db";
     }
-    return user_folder() / "current_user.db";
+    auto folder = user_folder();
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder / "current_user.db";
 }
 
 } // namespace platform::registry

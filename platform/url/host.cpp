@@ -16,11 +16,7 @@ bool is_digit(char c) {
 }
 
 bool is_hex_digit(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hex_value(char c) {
-    return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+    return hex_value(c) >= 0;
 }
 
 bool is_forbidden_host_code_point(unsigned char c) {
@@ -324,7 +320,12 @@ std::expected<std::string, std::string> parse_host(std::string_view input, bool 
     if (is_opaque) {
         return parse_opaque_host(input);
     }
-    const std::string domain = percent_decode(input);
+    std::string decoded;
+    std::string_view domain = input;
+    if (input.find('%') != std::string_view::npos) {
+        decoded = percent_decode(input);
+        domain = decoded;
+    }
     // Ill-formed UTF-8 would decode to U+FFFD, which domain to ASCII never admits.
     if (!text::is_valid_utf8(domain)) {
         return std::unexpected("the host is not valid UTF-8");

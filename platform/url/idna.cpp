@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unicode/uidna.h>
 
 namespace platform::url {
@@ -15,8 +16,8 @@ struct IdnaCloser {
 using Idna = std::unique_ptr<UIDNA, IdnaCloser>;
 
 // UTS 46 with the URL Standard's options: CheckBidi, CheckJoiners, nontransitional processing;
-// STD3 rules only when strict. CheckHyphens and VerifyDnsLength are off unless strict, which
-// ICU cannot switch off: their errors are masked below instead.
+// STD3 rules only when strict. CheckHyphens is always off and VerifyDnsLength off unless strict;
+// ICU cannot switch them off, so their errors are masked below instead.
 Idna open_idna(bool be_strict) {
     std::uint32_t options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
                             UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
@@ -47,15 +48,15 @@ constexpr std::uint32_t length_errors =
 // platform, that the URL Standard's conformance data relies on: applied before ICU maps the rest.
 struct MappingChange {
     char32_t from;
-    char32_t to; // 0: the character is ignored
+    std::optional<char32_t> to; // none: the character is ignored
 };
 constexpr MappingChange later_mappings[] = {
-    {0x04C0, 0x04CF},  // Cyrillic palochka maps to its small form
-    {0x180E, 0},       // Mongolian vowel separator is ignored
-    {0x1E9E, 0x00DF},  // capital sharp s maps to sharp s, not "ss"
-    {0x206B, 0},       // activate symmetric swapping is ignored
-    {0x2183, 0x2184},  // reversed roman one hundred maps to its small form
-    {0x2F868, 0x36FC}, // compatibility ideograph maps to its decomposition
+    {0x04C0, 0x04CF},       // Cyrillic palochka maps to its small form
+    {0x180E, std::nullopt}, // Mongolian vowel separator is ignored
+    {0x1E9E, 0x00DF},       // capital sharp s maps to sharp s, not "ss"
+    {0x206B, std::nullopt}, // activate symmetric swapping is ignored
+    {0x2183, 0x2184},       // reversed roman one hundred maps to its small form
+    {0x2F868, 0x36FC},      // compatibility ideograph maps to its decomposition
 };
 
 void append_utf8(std::string& out, char32_t c) {
@@ -84,14 +85,14 @@ std::optional<std::string> apply_later_mappings(std::string_view domain) {
         if (!decoded) {
             return std::nullopt;
         }
-        char32_t c = decoded->code_point;
+        std::optional<char32_t> c = decoded->code_point;
         for (const auto& change : later_mappings) {
-            if (change.from == c) {
+            if (change.from == decoded->code_point) {
                 c = change.to;
             }
         }
-        if (c != 0 || decoded->code_point == 0) {
-            append_utf8(out, c);
+        if (c) {
+            append_utf8(out, *c);
         }
         i += decoded->length;
     }

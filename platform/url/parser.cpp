@@ -31,16 +31,21 @@ struct Record {
 
     bool has_single_segment() const { return !path.empty() && path.rfind('/') == 0; }
 
-    std::string_view first_segment() const {
-        const std::string_view rest = std::string_view(path).substr(path.empty() ? 0 : 1);
-        return rest.substr(0, rest.find('/'));
-    }
-
     void append_segment(std::string_view segment) {
         path.push_back('/');
         path.append(segment);
     }
 };
+
+// The first segment of a segmented path's serialisation.
+std::string_view first_segment(std::string_view path) {
+    const std::string_view rest = path.substr(path.empty() ? 0 : 1);
+    return rest.substr(0, rest.find('/'));
+}
+
+std::optional<std::string> copy_of(std::optional<std::string_view> part) {
+    return part ? std::optional<std::string>(*part) : std::nullopt;
+}
 
 constexpr int eof = -1;
 
@@ -52,6 +57,22 @@ bool is_digit(int c) {
 }
 char to_lower(int c) {
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+}
+
+bool is_scheme_code_point(char c) {
+    return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
+}
+
+std::string ascii_lowercase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = to_lower(c);
+    }
+    return out;
+}
+
+bool ends_authority(char c, bool special) {
+    return c == '/' || c == '?' || c == '#' || (special && c == '\\');
 }
 
 bool is_windows_drive_letter(std::string_view s) {
@@ -90,7 +111,7 @@ bool is_double_dot_segment(std::string_view s) {
 
 void shorten_path(Record& url) {
     if (url.scheme == "file" && url.has_single_segment() &&
-        is_normalized_windows_drive_letter(url.first_segment())) {
+        is_normalized_windows_drive_letter(first_segment(url.path))) {
         return;
     }
     const auto slash = url.path.rfind('/');
@@ -99,35 +120,30 @@ void shorten_path(Record& url) {
     }
 }
 
-Record record_of(const Url& url) {
-    Record r;
-    r.set_scheme(url.scheme());
-    r.username = url.username();
-    r.password = url.password();
-    if (const auto host = url.host()) {
-        r.host = std::string(*host);
+// True when preprocessing would only trim the ends: no tab or newline, and plain ASCII.
+bool needs_no_cleaning(std::string_view input) {
+    for (char c : input) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t' || byte == '\n' || byte == '\r' || byte >= 0x80) {
+            return false;
+        }
     }
-    r.port = url.port();
-    r.path = url.path();
-    r.opaque_path = url.has_opaque_path();
-    if (const auto query = url.query()) {
-        r.query = std::string(*query);
-    }
-    if (const auto fragment = url.fragment()) {
-        r.fragment = std::string(*fragment);
-    }
-    return r;
+    return true;
 }
 
-// Removes leading and trailing C0 controls and spaces and every tab and newline; replaces each
-// ill-formed UTF-8 sequence with U+FFFD, as decoding the bytes to characters would.
-std::string preprocess(std::string_view input) {
+std::string_view trim_controls_and_spaces(std::string_view input) {
     while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) {
         input.remove_prefix(1);
     }
     while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) {
         input.remove_suffix(1);
     }
+    return input;
+}
+
+// Removes every tab and newline and replaces each ill-formed UTF-8 sequence with U+FFFD, as
+// decoding the bytes to characters would.
+std::string clean(std::string_view input) {
     std::string out;
     out.reserve(input.size());
     for (std::size_t i = 0; i < input.size();) {
@@ -171,15 +187,10 @@ enum class State {
     fragment,
 };
 
-std::expected<Record, std::string> parse_record(std::string_view input, const Url* base_url) {
-    std::optional<Record> base;
-    if (base_url != nullptr) {
-        base = record_of(*base_url);
-    }
+std::expected<Record, std::string> parse_record(std::string_view input, const Url* base) {
     Record url;
     State state = State::scheme_start;
     std::string buffer;
-    bool at_sign_seen = false, inside_brackets = false, password_token_seen = false;
     const auto size = static_cast<std::ptrdiff_t>(input.size());
     const auto remaining_starts_with = [&](std::ptrdiff_t pointer, char c) {
         return pointer + 1 < size && input[pointer + 1] == c;
@@ -190,53 +201,50 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
         switch (state) {
         case State::scheme_start:
             if (is_alpha(c)) {
-                buffer.push_back(to_lower(c));
-                state = State::scheme;
-            } else {
-                state = State::no_scheme;
-                --pointer;
+                std::ptrdiff_t end = pointer + 1;
+                while (end < size && is_scheme_code_point(input[end])) {
+                    ++end;
+                }
+                if (end < size && input[end] == ':') {
+                    url.set_scheme(ascii_lowercase(input.substr(pointer, end - pointer)));
+                    state = State::scheme;
+                    pointer = end - 1;
+                    break;
+                }
             }
+            state = State::no_scheme;
+            --pointer;
             break;
 
-        case State::scheme:
-            if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-                buffer.push_back(to_lower(c));
-            } else if (c == ':') {
-                url.set_scheme(buffer);
-                buffer.clear();
-                if (url.scheme == "file") {
-                    state = State::file;
-                } else if (url.is_special() && base && base->scheme == url.scheme) {
-                    state = State::special_relative_or_authority;
-                } else if (url.is_special()) {
-                    state = State::special_authority_slashes;
-                } else if (remaining_starts_with(pointer, '/')) {
-                    state = State::path_or_authority;
-                    ++pointer;
-                } else {
-                    url.opaque_path = true;
-                    state = State::opaque_path;
-                }
+        case State::scheme: // at the ":" after the scheme
+            if (url.scheme == "file") {
+                state = State::file;
+            } else if (url.is_special() && base && base->scheme() == url.scheme) {
+                state = State::special_relative_or_authority;
+            } else if (url.is_special()) {
+                state = State::special_authority_slashes;
+            } else if (remaining_starts_with(pointer, '/')) {
+                state = State::path_or_authority;
+                ++pointer;
             } else {
-                buffer.clear();
-                state = State::no_scheme;
-                pointer = -1;
+                url.opaque_path = true;
+                state = State::opaque_path;
             }
             break;
 
         case State::no_scheme:
-            if (!base || (base->opaque_path && c != '#')) {
+            if (!base || (base->has_opaque_path() && c != '#')) {
                 return std::unexpected("a relative address needs a base address");
             }
-            if (base->opaque_path) {
-                url.set_scheme(base->scheme);
-                url.path = base->path;
+            if (base->has_opaque_path()) {
+                url.set_scheme(base->scheme());
+                url.path = base->path();
                 url.opaque_path = true;
-                url.query = base->query;
+                url.query = copy_of(base->query());
                 url.fragment.emplace();
                 state = State::fragment;
             } else {
-                state = base->scheme != "file" ? State::relative : State::file;
+                state = base->scheme() != "file" ? State::relative : State::file;
                 --pointer;
             }
             break;
@@ -261,16 +269,16 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             break;
 
         case State::relative:
-            url.set_scheme(base->scheme);
+            url.set_scheme(base->scheme());
             if (c == '/' || (url.is_special() && c == '\\')) {
                 state = State::relative_slash;
             } else {
-                url.username = base->username;
-                url.password = base->password;
-                url.host = base->host;
-                url.port = base->port;
-                url.path = base->path;
-                url.query = base->query;
+                url.username = base->username();
+                url.password = base->password();
+                url.host = copy_of(base->host());
+                url.port = base->port();
+                url.path = base->path();
+                url.query = copy_of(base->query());
                 if (c == '?') {
                     url.query.emplace();
                     state = State::query;
@@ -292,10 +300,10 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             } else if (c == '/') {
                 state = State::authority;
             } else {
-                url.username = base->username;
-                url.password = base->password;
-                url.host = base->host;
-                url.port = base->port;
+                url.username = base->username();
+                url.password = base->password();
+                url.host = copy_of(base->host());
+                url.port = base->port();
                 state = State::path;
                 --pointer;
             }
@@ -317,68 +325,61 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             }
             break;
 
-        case State::authority:
-            if (c == '@') {
-                if (at_sign_seen) {
-                    buffer.insert(0, "%40");
-                }
-                at_sign_seen = true;
-                for (char b : buffer) {
-                    if (b == ':' && !password_token_seen) {
-                        password_token_seen = true;
-                        continue;
-                    }
-                    append_encoded(password_token_seen ? url.password : url.username,
-                                   static_cast<unsigned char>(b), userinfo_set);
-                }
-                buffer.clear();
-            } else if (c == eof || c == '/' || c == '?' || c == '#' ||
-                       (url.is_special() && c == '\\')) {
-                if (at_sign_seen && buffer.empty()) {
+        case State::authority: {
+            // Everything before the authority's last "@" is userinfo, any earlier "@" in it
+            // encoded, and its first ":" starts the password.
+            std::ptrdiff_t end = pointer;
+            while (end < size && !ends_authority(input[end], url.is_special())) {
+                ++end;
+            }
+            const std::string_view authority = input.substr(pointer, end - pointer);
+            const auto at = authority.rfind('@');
+            if (at != std::string_view::npos) {
+                if (at + 1 == authority.size()) {
                     return std::unexpected("the address has credentials but no host");
                 }
-                pointer -= static_cast<std::ptrdiff_t>(buffer.size()) + 1;
-                buffer.clear();
-                state = State::host;
-            } else {
-                buffer.push_back(static_cast<char>(c));
+                const std::string_view userinfo = authority.substr(0, at);
+                const auto colon = userinfo.find(':');
+                append_encoded(url.username, userinfo.substr(0, colon), userinfo_set);
+                if (colon != std::string_view::npos) {
+                    append_encoded(url.password, userinfo.substr(colon + 1), userinfo_set);
+                }
+                pointer += static_cast<std::ptrdiff_t>(at) + 1;
             }
+            state = State::host;
+            --pointer;
             break;
+        }
 
-        case State::host:
-            if (c == ':' && !inside_brackets) {
-                if (buffer.empty()) {
-                    return std::unexpected("the address has a port but no host");
-                }
-                auto host = parse_host(buffer, !url.is_special());
-                if (!host) {
-                    return std::unexpected(host.error());
-                }
-                url.host = std::move(*host);
-                buffer.clear();
-                state = State::port;
-            } else if (c == eof || c == '/' || c == '?' || c == '#' ||
-                       (url.is_special() && c == '\\')) {
-                --pointer;
-                if (url.is_special() && buffer.empty()) {
-                    return std::unexpected("the address has no host");
-                }
-                auto host = parse_host(buffer, !url.is_special());
-                if (!host) {
-                    return std::unexpected(host.error());
-                }
-                url.host = std::move(*host);
-                buffer.clear();
-                state = State::path_start;
-            } else {
-                if (c == '[') {
+        case State::host: {
+            std::ptrdiff_t end = pointer;
+            bool inside_brackets = false;
+            while (end < size && !(input[end] == ':' && !inside_brackets) &&
+                   !ends_authority(input[end], url.is_special())) {
+                if (input[end] == '[') {
                     inside_brackets = true;
-                } else if (c == ']') {
+                } else if (input[end] == ']') {
                     inside_brackets = false;
                 }
-                buffer.push_back(static_cast<char>(c));
+                ++end;
             }
+            const std::string_view text = input.substr(pointer, end - pointer);
+            const bool port_follows = end < size && input[end] == ':';
+            if (port_follows && text.empty()) {
+                return std::unexpected("the address has a port but no host");
+            }
+            if (url.is_special() && text.empty()) {
+                return std::unexpected("the address has no host");
+            }
+            auto host = parse_host(text, !url.is_special());
+            if (!host) {
+                return std::unexpected(host.error());
+            }
+            url.host = std::move(*host);
+            state = port_follows ? State::port : State::path_start;
+            pointer = port_follows ? end : end - 1;
             break;
+        }
 
         case State::port:
             if (is_digit(c)) {
@@ -419,10 +420,10 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             url.host.emplace();
             if (c == '/' || c == '\\') {
                 state = State::file_slash;
-            } else if (base && base->scheme == "file") {
-                url.host = base->host;
-                url.path = base->path;
-                url.query = base->query;
+            } else if (base && base->scheme() == "file") {
+                url.host = copy_of(base->host());
+                url.path = base->path();
+                url.query = copy_of(base->query());
                 if (c == '?') {
                     url.query.emplace();
                     state = State::query;
@@ -449,11 +450,11 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
             if (c == '/' || c == '\\') {
                 state = State::file_host;
             } else {
-                if (base && base->scheme == "file") {
-                    url.host = base->host;
+                if (base && base->scheme() == "file") {
+                    url.host = copy_of(base->host());
                     if (!starts_with_windows_drive_letter(input.substr(pointer)) &&
-                        is_normalized_windows_drive_letter(base->first_segment())) {
-                        url.append_segment(base->first_segment());
+                        is_normalized_windows_drive_letter(first_segment(base->path()))) {
+                        url.append_segment(first_segment(base->path()));
                     }
                 }
                 state = State::path;
@@ -533,7 +534,14 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
                     state = State::fragment;
                 }
             } else {
-                append_encoded(buffer, static_cast<unsigned char>(c), path_set);
+                // The run up to the next delimiter is encoded at once.
+                std::ptrdiff_t end = pointer;
+                while (end < size && input[end] != '/' && input[end] != '?' && input[end] != '#' &&
+                       !(url.is_special() && input[end] == '\\')) {
+                    ++end;
+                }
+                append_encoded(buffer, input.substr(pointer, end - pointer), path_set);
+                pointer = end - 1;
             }
             break;
         }
@@ -561,14 +569,18 @@ std::expected<Record, std::string> parse_record(std::string_view input, const Ur
                 url.fragment.emplace();
                 state = State::fragment;
             } else if (c != eof) {
-                append_encoded(*url.query, static_cast<unsigned char>(c),
+                const auto hash = input.find('#', pointer);
+                const auto end = hash == std::string_view::npos ? input.size() : hash;
+                append_encoded(*url.query, input.substr(pointer, end - pointer),
                                url.is_special() ? special_query_set : query_set);
+                pointer = static_cast<std::ptrdiff_t>(end) - 1;
             }
             break;
 
         case State::fragment:
             if (c != eof) {
-                append_encoded(*url.fragment, static_cast<unsigned char>(c), fragment_set);
+                append_encoded(*url.fragment, input.substr(pointer), fragment_set);
+                pointer = size - 1;
             }
             break;
         }
@@ -618,7 +630,7 @@ public:
         } else {
             url.username_start_ = url.username_end_ = url.host_start_ = url.host_end_ = out.size();
             if (!r.opaque_path && !r.path.empty() && !r.has_single_segment() &&
-                r.first_segment().empty()) {
+                first_segment(r.path).empty()) {
                 out.append("/.");
             }
         }
@@ -643,8 +655,16 @@ public:
 };
 
 std::expected<Url, std::string> parse(std::string_view input, const Url* base) {
-    const std::string prepared = preprocess(input);
-    auto record = parse_record(prepared, base);
+    input = trim_controls_and_spaces(input);
+    std::string cleaned;
+    if (!needs_no_cleaning(input)) {
+        cleaned = clean(input);
+        input = cleaned;
+    }
+    if (base != nullptr && base->scheme().empty()) {
+        base = nullptr; // a default-constructed Url is no base
+    }
+    auto record = parse_record(input, base);
     if (!record) {
         return std::unexpected(std::move(record.error()));
     }

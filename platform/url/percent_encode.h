@@ -35,6 +35,20 @@ inline constexpr EncodeSet special_query_set = detail::with(query_set, "'");
 inline constexpr EncodeSet path_set = detail::with(query_set, "?^`{}");
 inline constexpr EncodeSet userinfo_set = detail::with(path_set, "/:;=@[\\]|");
 
+/// The value of an ASCII hex digit, or -1.
+constexpr int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 /// Appends the byte, percent-encoded when the set holds it.
 inline void append_encoded(std::string& out, unsigned char byte, const EncodeSet& set) {
     if (!set[byte]) {
@@ -48,9 +62,16 @@ inline void append_encoded(std::string& out, unsigned char byte, const EncodeSet
 
 /// Appends the text, percent-encoding the bytes the set holds.
 inline void append_encoded(std::string& out, std::string_view text, const EncodeSet& set) {
-    for (char c : text) {
-        append_encoded(out, static_cast<unsigned char>(c), set);
+    std::size_t plain_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (set[byte]) {
+            out.append(text.data() + plain_start, i - plain_start);
+            append_encoded(out, byte, set);
+            plain_start = i + 1;
+        }
     }
+    out.append(text.data() + plain_start, text.size() - plain_start);
 }
 
 /// Replaces each "%XX" with the byte it names; a "%" without two hex digits stays as it is.

@@ -81,6 +81,12 @@ TEST(Url, TakesAnyBytes) {
     EXPECT_FALSE(parse(std::string(1 << 20, '\0')));
 }
 
+TEST(Url, ADefaultConstructedUrlIsNoBase) {
+    const Url empty;
+    EXPECT_FALSE(parse("/path", &empty));
+    EXPECT_EQ(parse("https://a.test/x", &empty)->href(), "https://a.test/x");
+}
+
 TEST(Url, DomainToAsciiHonoursStrictness) {
     EXPECT_EQ(domain_to_ascii("B\xC3\xBC"
                               "cher.Example"),

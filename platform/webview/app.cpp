@@ -5,8 +5,10 @@
 #include "platform/webview/event_listeners.h"
 #include "platform/webview/window_impl.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <glib-unix.h>
 
 namespace platform::webview {
 namespace {
@@ -18,6 +20,11 @@ gboolean run_task(gpointer data) {
 
 void drop_task(gpointer data) {
     delete static_cast<App::Task*>(data);
+}
+
+gboolean end_on_signal(gpointer data) {
+    static_cast<AppImpl*>(data)->handle().exit(0);
+    return G_SOURCE_CONTINUE;
 }
 
 } // namespace
@@ -151,6 +158,10 @@ void App::run() const {
                                 done.error());
         }
     });
+    // The session's request to end is an orderly end, as a quit is.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        g_unix_signal_add(signal, end_on_signal, impl.get());
+    }
     g_main_loop_run(impl->loop);
     impl->loop_ended = true;
     App app = impl->handle();

@@ -294,8 +294,14 @@ create_window(AppImpl& app, const WindowSettings& settings) {
     for (auto& plugin : app.plugins) {
         plugin->window_created(handle);
     }
-    if (settings.visible && !impl->destroyed) {
+    if (impl->destroyed) {
+        return impl;
+    }
+    if (settings.visible) {
         gtk_widget_show(GTK_WIDGET(impl->window));
+    } else {
+        // A hidden window still exists on the display, unmapped.
+        gtk_widget_realize(GTK_WIDGET(impl->window));
     }
     return impl;
 }

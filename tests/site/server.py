@@ -1,5 +1,6 @@
-"""The test product site and download host: HTTPS on port 443 of every loopback address, and the
-control API on plain HTTP. Started by scripts/test-env; runs until it is ended."""
+"""The test product site and download host: HTTPS on port 443 of every loopback address, the same
+pages over plain HTTP on port 80, and the control API on plain HTTP. Started by scripts/test-env;
+runs until it is ended."""
 
 import argparse
 import http.server
@@ -22,8 +23,9 @@ class TlsServer(http.server.ThreadingHTTPServer):
 
     daemon_threads = True
 
-    def __init__(self, address, context, state):
+    def __init__(self, address, context, untrusted_context, state):
         self.context = context
+        self.untrusted_context = untrusted_context
         self.state = state
         self.connections = set()
         super().__init__(address, SiteHandler)
@@ -37,8 +39,9 @@ class TlsServer(http.server.ThreadingHTTPServer):
             self.state.wait_while_silent(timeout=600)
             return
         request.settimeout(30)
+        context = self.untrusted_context if mode == "untrusted" else self.context
         try:
-            connection = self.context.wrap_socket(request, server_side=True)
+            connection = context.wrap_socket(request, server_side=True)
         except (ssl.SSLError, OSError):
             return
         try:
@@ -55,19 +58,33 @@ def reset_connection(sock):
     sock.close()
 
 
+class PlainServer(http.server.ThreadingHTTPServer):
+    """The same site over plain HTTP on port 80, for pages that must not count as the site."""
+
+    daemon_threads = True
+
+    def __init__(self, address, state):
+        self.state = state
+        self.connections = set()
+        super().__init__(address, SiteHandler)
+
+
 class Site:
     """The HTTPS listener, which the "down" mode closes and the other modes open again."""
 
-    def __init__(self, port, context, state):
+    def __init__(self, port, context, untrusted_context, state):
         self.port = port
         self.context = context
+        self.untrusted_context = untrusted_context
         self.state = state
         self.lock = threading.Lock()
         self.server = None
         self.open()
 
     def open(self):
-        self.server = TlsServer(("0.0.0.0", self.port), self.context, self.state)
+        self.server = TlsServer(
+            ("0.0.0.0", self.port), self.context, self.untrusted_context, self.state
+        )
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def apply_mode(self, mode):
@@ -91,15 +108,24 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--cert", required=True, help="server certificate (PEM)")
     parser.add_argument("--key", required=True, help="its private key (PEM)")
+    parser.add_argument(
+        "--untrusted-cert", required=True, help="a certificate no client trusts (PEM)"
+    )
+    parser.add_argument("--untrusted-key", required=True, help="its private key (PEM)")
     parser.add_argument("--port", type=int, default=443)
+    parser.add_argument("--plain-port", type=int, default=80)
     parser.add_argument("--control-port", type=int, default=9000)
     parser.add_argument("--ready-file", help="written once both servers listen")
     options = parser.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(options.cert, options.key)
+    untrusted_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    untrusted_context.load_cert_chain(options.untrusted_cert, options.untrusted_key)
     state = SiteState()
-    site = Site(options.port, context, state)
+    site = Site(options.port, context, untrusted_context, state)
+    plain = PlainServer(("0.0.0.0", options.plain_port), state)
+    threading.Thread(target=plain.serve_forever, daemon=True).start()
 
     control = http.server.ThreadingHTTPServer(("127.0.0.1", options.control_port), ControlHandler)
     control.daemon_threads = True

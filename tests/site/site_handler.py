@@ -32,6 +32,14 @@ SITE_PAGES = {
 SHARED_FILES = {
     "/e2e/call": "call.html",
     "/e2e/listen": "listen.html",
+    "/e2e/calls": "calls.html",
+    "/e2e/frame": "frame.html",
+    "/e2e/framed": "framed.html",
+    "/e2e/leave": "leave.html",
+    "/e2e/malformed": "malformed.html",
+    "/e2e/forge": "forge.html",
+    "/e2e/new-window": "new-window.html",
+    "/e2e/bench": "bench.html",
     "/e2e.js": "e2e.js",
     "/site.js": "site.js",
     "/site.css": "site.css",
@@ -86,7 +94,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     def answer(self, send_body):
         state = self.server.state
-        if state.mode != "up":
+        if state.mode not in ("up", "untrusted"):
             self.close_connection = True
             if state.mode == "silent":
                 state.wait_while_silent(timeout=600)
