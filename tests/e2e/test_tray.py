@@ -17,26 +17,22 @@ ITEM = "org.kde.StatusNotifierItem"
 DBUSMENU = "com.canonical.dbusmenu"
 
 
-def gdbus(destination, path, method, *args):
-    """Calls a method on the session bus; gdbus prints the answer as a GVariant text."""
-    result = subprocess.run(
-        [
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            destination,
-            "--object-path",
-            path,
-            "--method",
-            method,
-            "--",
-            *args,
-        ],
+def run_gdbus(destination, path, method, *args, address=None):
+    """Calls a method on the session bus (or the bus at address); gdbus prints the answer as a
+    GVariant text."""
+    environment = {**os.environ, **({"DBUS_SESSION_BUS_ADDRESS": address} if address else {})}
+    command = ["gdbus", "call", "--session", "--dest", destination, "--object-path", path]
+    return subprocess.run(
+        [*command, "--method", method, "--", *args],
         capture_output=True,
         text=True,
         timeout=20,
+        env=environment,
     )
+
+
+def gdbus(destination, path, method, *args):
+    result = run_gdbus(destination, path, method, *args)
     assert result.returncode == 0, result.stderr
     return result.stdout.strip()
 
@@ -300,53 +296,45 @@ def test_without_a_watcher_a_right_click_opens_the_menu(programs, desktop, xembe
 
 
 def start_watcher(address):
-    watcher = subprocess.Popen(
+    return subprocess.Popen(
         ["status-notifier-watcher"],
         env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": address},
         stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL,
     )
-    return watcher
 
 
 def items_at(address):
-    environment = {**os.environ, "DBUS_SESSION_BUS_ADDRESS": address}
-    result = subprocess.run(
-        [
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            bus.WATCHER,
-            "--object-path",
-            "/StatusNotifierWatcher",
-            "--method",
-            "org.freedesktop.DBus.Properties.Get",
-            bus.WATCHER,
-            "RegisteredStatusNotifierItems",
-        ],
-        capture_output=True,
-        text=True,
-        timeout=20,
-        env=environment,
+    """The items registered with the watcher on the bus at address; None without a watcher."""
+    result = run_gdbus(
+        bus.WATCHER,
+        "/StatusNotifierWatcher",
+        "org.freedesktop.DBus.Properties.Get",
+        bus.WATCHER,
+        "RegisteredStatusNotifierItems",
+        address=address,
     )
-    return re.findall(r"'([^']*)'", result.stdout) if result.returncode == 0 else []
+    return re.findall(r"'([^']*)'", result.stdout) if result.returncode == 0 else None
 
 
 def test_the_item_registers_again_with_a_new_watcher(programs, private_bus):
     first = start_watcher(private_bus)
     try:
-        wait_until(lambda: items_at(private_bus) == [], 10.0, what="the first watcher")
+        wait_until(lambda: items_at(private_bus) is not None, 10.0, what="the first watcher")
         companion = programs.companion("--minimized", env={"DBUS_SESSION_BUS_ADDRESS": private_bus})
         service = f"{ITEM}-{companion.pid}-1"
-        wait_until(lambda: service in items_at(private_bus), 15.0, what="the first registration")
+        wait_until(
+            lambda: service in (items_at(private_bus) or []), 15.0, what="the first registration"
+        )
     finally:
         end_process(first.pid, 5.0)
         first.wait()
 
     second = start_watcher(private_bus)
     try:
-        wait_until(lambda: service in items_at(private_bus), 15.0, what="a second registration")
+        wait_until(
+            lambda: service in (items_at(private_bus) or []), 15.0, what="a second registration"
+        )
         assert companion.running()
     finally:
         end_process(second.pid, 5.0)
