@@ -17,8 +17,13 @@ build: configure
 run: build
 	@scripts/test-env --run $(BUILD_DIR)/bin/tindleway
 
+# The whole suite, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 600
+	@cmake -S . -B $(BUILD_DIR)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTINDLEWAY_SANITIZE=ON \
+		$(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
+	@ctest --test-dir $(BUILD_DIR)-sanitize --output-on-failure -j $(JOBS) --timeout 600 -LE e2e
 
 # Start-up time and memory of the companion beside a Chromium app window, in the test environment.
 bench: build

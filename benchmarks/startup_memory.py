@@ -261,7 +261,9 @@ def main():
         for name, run in contenders.items():
             results[name].append(run())
 
+    load = os.getloadavg()[0]
     print(f"start to loaded and peak PSS of the process tree, median of {options.runs} runs")
+    print(f"(load average {load:.1f} on {os.cpu_count()} cores when the runs ended)")
     print(f"{'':18} {'loaded':>9} {'peak PSS':>11}   runs (s)")
     medians = {}
     for name, samples in results.items():

@@ -11,12 +11,15 @@
 #include "platform/system/fatal_error.h"
 #include "platform/webview/app_builder.h"
 #include "platform/webview/single_instance_plugin.h"
+#include "platform/webview/window_state_plugin.h"
 
 namespace tindleway {
 
 void run_application() {
     platform::webview::AppBuilder builder;
     builder.plugin(std::make_unique<platform::webview::SingleInstancePlugin>(on_second_instance))
+        .plugin(std::make_unique<platform::webview::WindowStatePlugin>(
+            std::set<std::string, std::less<>>{"toasts"}))
         .manage<AppState>()
         .command_handler(dispatch_command)
         .setup(setup_app)

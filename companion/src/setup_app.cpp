@@ -1,13 +1,18 @@
 #include "companion/src/setup_app.h"
 
+#include "companion/src/main_webview_hooks.h"
 #include "companion/src/main_window.h"
+#include "companion/src/webview_settings.h"
 
 namespace tindleway {
 
 std::expected<void, std::string> setup_app(platform::webview::App& app) {
-    if (auto main = build_main_window(app); !main) {
+    auto main = build_main_window(app);
+    if (!main) {
         return std::unexpected(main.error());
     }
+    hide_window_border(*main);
+    install_main_webview_hooks(main->webview(), app, std::make_shared<LastLocalPage>());
     return {};
 }
 

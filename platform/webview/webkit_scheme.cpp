@@ -12,18 +12,20 @@ namespace {
 void finish(WebKitURISchemeRequest* request, guint status, std::string body, const char* mime_type,
             const std::string& policy) {
     gsize length = body.size();
-    GBytes* bytes = g_bytes_new_take(g_strndup(body.data(), length), length);
+    // Pictures and fonts hold zero bytes, so the copy goes by length.
+    GBytes* bytes = g_bytes_new(body.data(), length);
     GObjectOwner<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
     GObjectOwner<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
     webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
     webkit_uri_scheme_response_set_content_type(response.get(), mime_type);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", mime_type);
     if (!policy.empty()) {
-        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
         soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
-        webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     }
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -60,21 +60,26 @@ def opened():
     return links
 
 
-@pytest.fixture
-def artifacts(request):
-    """A folder kept after the run, for screenshots and logs of this test."""
-    folder = ARTIFACTS / re.sub(r"[^A-Za-z0-9_.-]+", "_", request.node.nodeid)
+def artifact_folder(node):
+    folder = ARTIFACTS / re.sub(r"[^A-Za-z0-9_.-]+", "_", node.nodeid)
     folder.mkdir(parents=True, exist_ok=True)
     return folder
 
 
 @pytest.fixture
-def programs(request, tmp_path, desktop, artifacts):
+def artifacts(request):
+    """A folder kept after the run, for screenshots and logs of this test."""
+    return artifact_folder(request.node)
+
+
+@pytest.fixture
+def programs(request, tmp_path, desktop):
     """Starts programs (`companion`, `setup_program`, `start`), each in a new home unless given
     one, and ends them all after the test; a failed test leaves a screenshot and their output."""
     started = Programs(tmp_path)
     yield started
     if getattr(request.node, "call_failed", False):
+        artifacts = artifact_folder(request.node)
         desktop.screenshot(artifacts / "screen.png")
         for process in started.started:
             for path in (process.stdout_path, process.stderr_path):

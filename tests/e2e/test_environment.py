@@ -37,10 +37,9 @@ def test_test_hosts_resolve_to_distinct_loopback_addresses():
 
 
 def test_only_loopback_is_reachable():
+    assert [name for _, name in socket.if_nameindex()] == ["lo"]
     with pytest.raises(socket.gaierror):
         socket.getaddrinfo("example.com", 443)
-    with pytest.raises(OSError):
-        socket.create_connection(("192.0.2.1", 443), timeout=2)
 
 
 @pytest.mark.parametrize(
@@ -95,6 +94,7 @@ def test_set_response_replaces_a_path_until_reset(site):
         ("down", ConnectionRefusedError),
         ("drop", (ConnectionResetError, ssl.SSLError, http.client.RemoteDisconnected)),
         ("silent", (TimeoutError, socket.timeout)),
+        ("untrusted", ssl.SSLCertVerificationError),
     ],
 )
 def test_site_stops_answering_and_comes_back(site, mode, failure):

@@ -2,25 +2,13 @@
 the hand-over of a second launch, and closing that only hides."""
 
 import os
+import signal
 import subprocess
 import time
 
 import pytest
 
 from harness.waiting import wait_until
-
-# The start page's background (companion/shell/shell.css).
-START_PAGE_BACKGROUND = (11, 13, 18)
-
-
-def pixel(path, x, y):
-    """The (red, green, blue) of one pixel of a screenshot, grey images included."""
-    data = subprocess.run(
-        ["convert", str(path), "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
-        capture_output=True, check=True,
-    ).stdout
-    return tuple(data[:3])
-
 
 def screen_size():
     output = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
@@ -45,7 +33,7 @@ def main_window(desktop, process, mapped=True, timeout=15.0):
 
 
 def test_plain_start_shows_the_start_page_in_one_centred_borderless_window(
-    programs, desktop, artifacts
+    programs, desktop, site
 ):
     companion = programs.companion()
     window = main_window(desktop, companion)
@@ -57,12 +45,8 @@ def test_plain_start_shows_the_start_page_in_one_centred_borderless_window(
     assert abs(window.y - (screen_height - 880) // 2) <= 1
     assert [w.title for w in desktop.windows(pid=companion.pid) if w.mapped] == ["Tindleway"]
 
-    # The compiled-in start page has painted: its own background, not the window's black.
-    def painted():
-        shot = desktop.screenshot(artifacts / "screen.png")
-        return pixel(shot, window.x + 5, window.y + 5) == START_PAGE_BACKGROUND
-
-    wait_until(painted, 15, what="the start page's background")
+    # The compiled-in start page runs its script, which the policy admits: it probes the site.
+    site.wait_for_request("/api/health")
 
 
 @pytest.mark.parametrize(
@@ -133,3 +117,59 @@ def test_without_a_usable_instance_socket_the_program_still_starts_and_says_why(
     companion = programs.companion(env={"XDG_RUNTIME_DIR": str(runtime)})
     main_window(desktop, companion)
     assert "single-instance guard unavailable" in companion.output()[1]
+
+
+def state_file(home):
+    return home.config / "com.tindleway.app" / ".window-state.json"
+
+
+def geometry(desktop, process):
+    window = windows_titled(desktop, process)[0]
+    return window.width, window.height, window.x, window.y
+
+
+def test_the_main_windows_geometry_survives_a_restart(programs, desktop):
+    first = programs.companion()
+    window = main_window(desktop, first)
+    subprocess.run(["xdotool", "windowsize", str(window.id), "1200", "700"], check=True)
+    subprocess.run(["xdotool", "windowmove", str(window.id), "50", "60"], check=True)
+    wait_until(lambda: geometry(desktop, first) == (1200, 700, 50, 60), 5, what="moved main")
+    first.popen.send_signal(signal.SIGTERM)
+    assert first.wait(10) == 0
+    assert state_file(first.home).is_file()
+
+    second = programs.companion(home=first.home)
+    main_window(desktop, second)
+    wait_until(lambda: geometry(desktop, second) == (1200, 700, 50, 60), 5, what="restored main")
+
+
+@pytest.mark.parametrize(
+    "content",
+    [
+        b"{ this is not json",
+        b"\xff\xfe\x00\x01" * 64,
+        b'{"main": {"width": -5, "height": 1e300, "x": "left", "y": null}}',
+        b"[]",
+        b"",
+    ],
+    ids=["garbage", "binary", "hostile-values", "array", "empty"],
+)
+def test_a_damaged_geometry_file_is_ignored(programs, desktop, content):
+    home = programs.new_home()
+    state_file(home).parent.mkdir(parents=True, exist_ok=True)
+    state_file(home).write_bytes(content)
+    companion = programs.companion(home=home)
+    main_window(desktop, companion)
+    screen_width, screen_height = screen_size()
+    assert geometry(desktop, companion) == (
+        1440, 880, (screen_width - 1440) // 2, (screen_height - 880) // 2
+    )
+    assert companion.running()
+
+
+def test_a_geometry_file_that_cannot_be_read_is_ignored(programs, desktop):
+    home = programs.new_home()
+    state_file(home).mkdir(parents=True)
+    companion = programs.companion(home=home)
+    main_window(desktop, companion)
+    assert geometry(desktop, companion)[:2] == (1440, 880)

@@ -22,8 +22,9 @@ class TlsServer(http.server.ThreadingHTTPServer):
 
     daemon_threads = True
 
-    def __init__(self, address, context, state):
+    def __init__(self, address, context, untrusted_context, state):
         self.context = context
+        self.untrusted_context = untrusted_context
         self.state = state
         self.connections = set()
         super().__init__(address, SiteHandler)
@@ -37,8 +38,9 @@ class TlsServer(http.server.ThreadingHTTPServer):
             self.state.wait_while_silent(timeout=600)
             return
         request.settimeout(30)
+        context = self.untrusted_context if mode == "untrusted" else self.context
         try:
-            connection = self.context.wrap_socket(request, server_side=True)
+            connection = context.wrap_socket(request, server_side=True)
         except (ssl.SSLError, OSError):
             return
         try:
@@ -58,16 +60,19 @@ def reset_connection(sock):
 class Site:
     """The HTTPS listener, which the "down" mode closes and the other modes open again."""
 
-    def __init__(self, port, context, state):
+    def __init__(self, port, context, untrusted_context, state):
         self.port = port
         self.context = context
+        self.untrusted_context = untrusted_context
         self.state = state
         self.lock = threading.Lock()
         self.server = None
         self.open()
 
     def open(self):
-        self.server = TlsServer(("0.0.0.0", self.port), self.context, self.state)
+        self.server = TlsServer(
+            ("0.0.0.0", self.port), self.context, self.untrusted_context, self.state
+        )
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def apply_mode(self, mode):
@@ -91,6 +96,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--cert", required=True, help="server certificate (PEM)")
     parser.add_argument("--key", required=True, help="its private key (PEM)")
+    parser.add_argument(
+        "--untrusted-cert", required=True, help="a certificate no client trusts (PEM)"
+    )
+    parser.add_argument("--untrusted-key", required=True, help="its private key (PEM)")
     parser.add_argument("--port", type=int, default=443)
     parser.add_argument("--control-port", type=int, default=9000)
     parser.add_argument("--ready-file", help="written once both servers listen")
@@ -98,8 +107,10 @@ def main():
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(options.cert, options.key)
+    untrusted_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    untrusted_context.load_cert_chain(options.untrusted_cert, options.untrusted_key)
     state = SiteState()
-    site = Site(options.port, context, state)
+    site = Site(options.port, context, untrusted_context, state)
 
     control = http.server.ThreadingHTTPServer(("127.0.0.1", options.control_port), ControlHandler)
     control.daemon_threads = True

@@ -86,7 +86,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     def answer(self, send_body):
         state = self.server.state
-        if state.mode != "up":
+        if state.mode not in ("up", "untrusted"):
             self.close_connection = True
             if state.mode == "silent":
                 state.wait_while_silent(timeout=600)

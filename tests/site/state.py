@@ -3,7 +3,7 @@
 import threading
 import time
 
-MODES = ("up", "silent", "drop", "down")
+MODES = ("up", "silent", "drop", "down", "untrusted")
 
 
 class SiteState:

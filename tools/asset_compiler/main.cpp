@@ -1,6 +1,7 @@
-// Compiles a folder of page files into a C++ source that returns them as a page table.
+// Compiles a folder of page files, and any files named beside it, into a C++ source that returns
+// them as a page table.
 //
-//     asset_compiler <page folder> <output source> <function name>
+//     asset_compiler <page folder> <output source> <function name> [<served path>=<file>...]
 
 #include "tools/asset_compiler/brotli_compress.h"
 #include "tools/asset_compiler/media_type.h"
@@ -34,6 +35,24 @@ std::expected<std::string, std::string> read_file(const fs::path& path) {
     return bytes;
 }
 
+std::expected<void, std::string> add_file(CompiledFolder& compiled, const fs::path& path,
+                                          const std::string& served) {
+    const auto type = asset_compiler::media_type_for(served);
+    if (!type)
+        return std::unexpected(path.string() + ": no media type for this extension");
+    const auto text = read_file(path);
+    if (!text)
+        return std::unexpected(text.error());
+    auto brotli = asset_compiler::brotli_compress(
+        std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+    if (!brotli)
+        return std::unexpected(path.string() + ": " + brotli.error());
+    if (served.ends_with(".js"))
+        compiled.script_hashes.push_back(asset_compiler::script_hash(*text));
+    compiled.files.push_back({served, std::string(*type), std::move(*brotli)});
+    return {};
+}
+
 std::expected<CompiledFolder, std::string> compile_folder(const fs::path& folder) {
     std::vector<fs::path> paths;
     std::error_code error;
@@ -46,23 +65,24 @@ std::expected<CompiledFolder, std::string> compile_folder(const fs::path& folder
     std::ranges::sort(paths, {}, [&](const fs::path& p) { return p.generic_string(); });
 
     CompiledFolder compiled;
-    for (const auto& path : paths) {
-        const std::string served = "/" + path.lexically_relative(folder).generic_string();
-        const auto type = asset_compiler::media_type_for(served);
-        if (!type)
-            return std::unexpected(path.string() + ": no media type for this extension");
-        const auto text = read_file(path);
-        if (!text)
-            return std::unexpected(text.error());
-        auto brotli = asset_compiler::brotli_compress(
-            std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
-        if (!brotli)
-            return std::unexpected(path.string() + ": " + brotli.error());
-        if (served.ends_with(".js"))
-            compiled.script_hashes.push_back(asset_compiler::script_hash(*text));
-        compiled.files.push_back({served, std::string(*type), std::move(*brotli)});
-    }
+    for (const auto& path : paths)
+        if (auto added =
+                add_file(compiled, path, "/" + path.lexically_relative(folder).generic_string());
+            !added)
+            return std::unexpected(added.error());
     return compiled;
+}
+
+// An extra file, "<served path>=<file>", served at a path of its own ("/figtree.woff2").
+std::expected<void, std::string> add_extra_file(CompiledFolder& compiled, std::string_view spec) {
+    const auto equals = spec.find('=');
+    if (equals == std::string_view::npos || equals == 0 || spec[0] != '/' ||
+        equals + 1 == spec.size())
+        return std::unexpected("\"" + std::string(spec) + "\" is not <served path>=<file>");
+    const std::string served(spec.substr(0, equals));
+    if (std::ranges::any_of(compiled.files, [&](const auto& file) { return file.path == served; }))
+        return std::unexpected(served + " is served twice");
+    return add_file(compiled, fs::path(spec.substr(equals + 1)), served);
 }
 
 // Through a temporary file, so that an interrupted run leaves no half-written source behind.
@@ -90,13 +110,19 @@ int fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: asset_compiler <page folder> <output source> <function name>\n";
+    if (argc < 4) {
+        std::cerr << "usage: asset_compiler <page folder> <output source> <function name> "
+                     "[<served path>=<file>...]\n";
         return 2;
     }
     auto compiled = compile_folder(argv[1]);
     if (!compiled)
         return fail(compiled.error());
+    for (int i = 4; i < argc; ++i)
+        if (auto added = add_extra_file(*compiled, argv[i]); !added)
+            return fail(added.error());
+    // The table lists its files by path, the extra ones among them.
+    std::ranges::sort(compiled->files, {}, &asset_compiler::PageFile::path);
     const auto source =
         asset_compiler::page_source(compiled->files, compiled->script_hashes, argv[3]);
     if (!source)

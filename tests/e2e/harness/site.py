@@ -29,8 +29,8 @@ class Site:
         self._call("POST", "/reset", {})
 
     def set_mode(self, mode):
-        """ "up", "silent" (takes connections, never answers), "drop" (resets each connection)
-        or "down" (refuses connections)."""
+        """ "up", "silent" (takes connections, never answers), "drop" (resets each connection),
+        "down" (refuses connections) or "untrusted" (answers under a certificate nobody trusts)."""
         self._call("POST", "/mode", {"mode": mode})
 
     def set_response(self, path, host="tindleway.test", status=200, body=b"", headers=None):

@@ -49,7 +49,7 @@ class Window:
 
 
 def read_window(window_id):
-    """The window's current state, or None once it is gone."""
+    """The window's current state, or None once it is gone or when it is no real window."""
     info = run("xwininfo", "-id", str(window_id))
     if info.returncode != 0:
         return None
@@ -64,9 +64,10 @@ def read_window(window_id):
         "_MOTIF_WM_HINTS",
         "_NET_WM_STATE",
         "_NET_WM_WINDOW_TYPE",
+        "WM_CLIENT_LEADER",
     ).stdout
     number = lambda label: int(re.search(rf"{label}:\s+(-?\d+)", info.stdout).group(1))
-    return Window(
+    window = Window(
         id=window_id,
         title=_text_property(props, "_NET_WM_NAME") or _text_property(props, "WM_NAME") or "",
         wm_class=tuple(re.findall(r'"([^"]*)"', _line(props, "WM_CLASS"))),
@@ -82,6 +83,11 @@ def read_window(window_id):
             re.findall(r"_NET_WM_WINDOW_TYPE_\w+", _line(props, "_NET_WM_WINDOW_TYPE"))
         ),
     )
+    # GTK's client leader: a never-mapped helper named after the program, leading itself.
+    is_leader = _number_property(props, "WM_CLIENT_LEADER", base=16) == window_id
+    if is_leader and not window.mapped and not window.types:
+        return None
+    return window
 
 
 def _line(text, name):
@@ -96,9 +102,10 @@ def _text_property(text, name):
     return match.group(1) if match else None
 
 
-def _number_property(text, name):
-    match = re.search(r"=\s*(\d+)", _line(text, name))
-    return int(match.group(1)) if match else None
+def _number_property(text, name, base=10):
+    pattern = r"#\s*0x([0-9a-f]+)" if base == 16 else r"=\s*(\d+)"
+    match = re.search(pattern, _line(text, name))
+    return int(match.group(1), base) if match else None
 
 
 def _decorated(hints_line):
