@@ -73,9 +73,19 @@ def test_open_external_hands_the_serialised_link_to_its_handler(
         ({"url": "ftp://x"}, "not a web link"),
         ({"url": "file:///etc/hostname"}, "not a web link"),
         ({"url": "steam://run/570"}, "not a web link"),
-        pytest.param({"url": "https://elsewhere.test/" + "a" * 2026}, "not a web link", id="2049 bytes"),
-        ({"url": 5}, "invalid args `url` for command `open_external`: invalid type: integer `5`, expected a string"),
-        ({}, "invalid args `url` for command `open_external`: command open_external missing required key url"),
+        pytest.param(
+            {"url": "https://elsewhere.test/" + "a" * 2026}, "not a web link", id="2049 bytes"
+        ),
+        (
+            {"url": 5},
+            "invalid args `url` for command `open_external`: "
+            "invalid type: integer `5`, expected a string",
+        ),
+        (
+            {},
+            "invalid args `url` for command `open_external`: "
+            "command open_external missing required key url",
+        ),
     ],
 )
 def test_open_external_refuses_what_is_no_web_link(programs, site, opened, args, error):
@@ -124,7 +134,9 @@ def open_in_main(programs, site, desktop, path):
     site.wait_for_report(kind="hidden", timeout=30)
     assert site.wait_for_report(kind="answered")["value"] is None
     wait_until(
-        lambda: [w for w in desktop.windows(pid=companion.pid) if w.title == "Tindleway" and w.mapped],
+        lambda: [
+            w for w in desktop.windows(pid=companion.pid) if w.title == "Tindleway" and w.mapped
+        ],
         5,
         what="the main window shown again",
     )
@@ -134,7 +146,9 @@ def open_in_main(programs, site, desktop, path):
 @pytest.mark.parametrize("path", ["/help", "/app/chat?c=42#latest", "/", "/a/../b%20c"])
 def test_open_in_main_sends_a_site_path_to_main_and_shows_it(programs, site, desktop, path):
     open_in_main(programs, site, desktop, path)
-    assert wait_until(lambda: [r["body"]["payload"] for r in site.reports(kind="open")], 5) == [path]
+    assert wait_until(lambda: [r["body"]["payload"] for r in site.reports(kind="open")], 5) == [
+        path
+    ]
 
 
 @pytest.mark.parametrize(

@@ -20,7 +20,10 @@ SAMPLE_DOWNLOAD = b"Tindleway test download\n" * 64
 NAVIGATION_PAGE = """<!doctype html>
 <meta charset="utf-8">
 <title>Navigation</title>
-<style>html, body { margin: 0; height: 100%; } #go { display: block; position: fixed; inset: 0; }</style>
+<style>
+html, body { margin: 0; height: 100%; }
+#go { display: block; position: fixed; inset: 0; }
+</style>
 <form id="form" method="post"><input type="hidden" name="a" value="1"></form>
 <script>
 const query = new URLSearchParams(location.search);
@@ -93,7 +96,11 @@ class MainPage:
         """ "left" or "stayed", once the page has reported one of them; then it checks that no
         window was made."""
         found = wait_until(
-            lambda: [r["body"]["kind"] for r in self.site.reports() if r["body"]["kind"] in ("left", "stayed")],
+            lambda: [
+                r["body"]["kind"]
+                for r in self.site.reports()
+                if r["body"]["kind"] in ("left", "stayed")
+            ],
             10,
             what="the page leaving or staying",
         )
@@ -105,15 +112,15 @@ class MainPage:
 
     def downloaded(self):
         """The files named like the sample download anywhere in the program's home."""
-        found = subprocess.run(
+        return subprocess.run(
             ["find", str(self.companion.home.root), "-name", "sample*"],
             capture_output=True,
             text=True,
         ).stdout.split()
-        return found
 
 
-def only(opened, handler=None, lines=()):
+def opened_exactly(opened, handler=None, lines=()):
+    """True when, after a moment for a late handler, only handler was asked to open lines."""
     time.sleep(1.0)
     expected = {name: [] for name in ("browser", "mail", "launcher")}
     if handler:
@@ -140,7 +147,7 @@ def test_site_local_and_blank_pages_load_in_place(
     if requested:
         host, path = requested
         site.wait_for_request(path, host=host)
-    assert only(opened)
+    assert opened_exactly(opened)
 
 
 @pytest.mark.parametrize(
@@ -164,7 +171,7 @@ def test_links_elsewhere_are_refused_and_handed_to_the_system_once(
     page.click()
     assert page.outcome() == "stayed"
     assert opened.wait_for(handler) == [serialised]
-    assert only(opened, handler, [serialised])
+    assert opened_exactly(opened, handler, [serialised])
     assert page.foreign_requests() == []
 
 
@@ -182,18 +189,20 @@ def test_other_links_are_refused_and_open_nothing(programs, site, desktop, opene
     page = MainPage(programs, site, desktop, how, to)
     page.click()
     assert page.outcome() == "stayed"
-    assert only(opened)
+    assert opened_exactly(opened)
     assert page.foreign_requests() == []
 
 
 @pytest.mark.parametrize("how", ["open", "blank"])
-def test_a_same_site_new_window_loads_in_main_with_its_fragment(programs, site, desktop, opened, how):
+def test_a_same_site_new_window_loads_in_main_with_its_fragment(
+    programs, site, desktop, opened, how
+):
     target = call_page("app_info", tag="landed") + "#part"
     page = MainPage(programs, site, desktop, how, target)
     page.click()
     assert site.wait_for_report(kind="call", tag="landed")["page"] == target
     assert page.outcome() == "left"
-    assert only(opened)
+    assert opened_exactly(opened)
 
 
 @pytest.mark.parametrize("how", ["open", "blank"])
@@ -202,7 +211,7 @@ def test_a_foreign_new_window_opens_the_browser_and_no_window(programs, site, de
     page.click()
     assert page.outcome() == "stayed"
     assert opened.wait_for("browser") == ["https://elsewhere.test/o?x=1"]
-    assert only(opened, "browser", ["https://elsewhere.test/o?x=1"])
+    assert opened_exactly(opened, "browser", ["https://elsewhere.test/o?x=1"])
     assert page.foreign_requests() == []
 
 
@@ -210,7 +219,7 @@ def test_a_new_window_for_a_file_opens_nothing(programs, site, desktop, opened):
     page = MainPage(programs, site, desktop, "open", "file:///etc/hostname")
     page.click()
     assert page.outcome() == "stayed"
-    assert only(opened)
+    assert opened_exactly(opened)
 
 
 def test_a_download_from_the_site_goes_where_the_engine_puts_it(programs, site, desktop, opened):
@@ -220,7 +229,7 @@ def test_a_download_from_the_site_goes_where_the_engine_puts_it(programs, site, 
     files = wait_until(page.downloaded, 10, what="the downloaded file")
     assert len(files) == 1
     wait_until(lambda: open(files[0], "rb").read() == SAMPLE_DOWNLOAD, 5, what="the whole file")
-    assert only(opened)
+    assert opened_exactly(opened)
 
 
 @pytest.mark.parametrize("how", ["link", "download"])

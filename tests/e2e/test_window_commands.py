@@ -71,9 +71,7 @@ class StepsPage:
         self.taken += 1
         found = wait_until(
             lambda: [
-                r["body"]
-                for r in self.site.reports(kind="step")
-                if r["body"]["step"] == self.taken
+                r["body"] for r in self.site.reports(kind="step") if r["body"]["step"] == self.taken
             ],
             10,
             what=f"step {self.taken}",
@@ -122,8 +120,16 @@ def test_pin_answers_true_only_when_pinning(programs, site, desktop):
 @pytest.mark.parametrize(
     "args, error",
     [
-        ({"on": 1}, "invalid args `on` for command `win_pin`: invalid type: integer `1`, expected a boolean"),
-        ({"on": "true"}, 'invalid args `on` for command `win_pin`: invalid type: string "true", expected a boolean'),
+        (
+            {"on": 1},
+            "invalid args `on` for command `win_pin`: "
+            "invalid type: integer `1`, expected a boolean",
+        ),
+        (
+            {"on": "true"},
+            "invalid args `on` for command `win_pin`: "
+            'invalid type: string "true", expected a boolean',
+        ),
         ({}, "invalid args `on` for command `win_pin`: command win_pin missing required key on"),
     ],
 )
@@ -160,7 +166,10 @@ def test_close_hides_main_and_a_later_launch_shows_the_same_page(programs, site,
     "command, args",
     [
         ("plugin:window|set_position", {"label": "main", "value": {"Physical": {"x": 0, "y": 0}}}),
-        ("plugin:window|set_size", {"label": "main", "value": {"Physical": {"width": 10, "height": 10}}}),
+        (
+            "plugin:window|set_size",
+            {"label": "main", "value": {"Physical": {"width": 10, "height": 10}}},
+        ),
     ],
 )
 def test_a_site_page_can_neither_move_nor_resize_a_window(programs, site, desktop, command, args):
