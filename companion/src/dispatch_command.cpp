@@ -1,6 +1,7 @@
 #include "companion/src/dispatch_command.h"
 
 #include "companion/src/command_wrappers.h"
+#include "companion/src/game_commands.h"
 #include "companion/src/link_commands.h"
 #include "companion/src/window_commands.h"
 
@@ -119,6 +120,15 @@ bool dispatch_command(platform::webview::App& app, platform::webview::Invoke&& c
         return true;
     case CommandId::open_in_main:
         run_in_call(std::move(call), with_app(open_in_main_command));
+        return true;
+    case CommandId::game_apps:
+        run_in_call(std::move(call), game_apps_command);
+        return true;
+    case CommandId::steam_game_installed:
+        run_in_call(std::move(call), steam_game_installed_command);
+        return true;
+    case CommandId::epic_game_launch:
+        run_in_call(std::move(call), epic_game_launch_command);
         return true;
     // A command joins here together with the code that carries it out; until then its calls stay
     // unanswered, as for a name the program does not know.

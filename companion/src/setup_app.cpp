@@ -2,6 +2,7 @@
 
 #include "companion/src/main_webview_hooks.h"
 #include "companion/src/main_window.h"
+#include "companion/src/tray.h"
 #include "companion/src/webview_settings.h"
 
 namespace tindleway {
@@ -13,6 +14,9 @@ std::expected<void, std::string> setup_app(platform::webview::App& app) {
     }
     hide_window_border(*main);
     install_main_webview_hooks(main->webview(), app, std::make_shared<LastLocalPage>());
+    if (auto tray = build_tray(app); !tray) {
+        return tray;
+    }
     return {};
 }
 

@@ -19,6 +19,7 @@
 namespace platform::webview {
 
 struct WindowImpl;
+struct TrayImpl;
 
 struct AppImpl {
     AppDescription description;
@@ -43,6 +44,9 @@ struct AppImpl {
     /// Written on the main thread only; read from any thread under the lock.
     mutable std::mutex windows_mutex;
     std::vector<std::shared_ptr<WindowImpl>> windows;
+
+    /// Touched on the main thread only; a tray icon lives as long as the application.
+    std::vector<std::shared_ptr<TrayImpl>> trays;
 
     std::weak_ptr<AppImpl> self;
 

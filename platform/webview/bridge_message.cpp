@@ -5,6 +5,75 @@ namespace {
 
 constexpr std::string_view malformed = "malformed bridge message";
 
+std::optional<unsigned> code_unit(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size()) {
+        return std::nullopt;
+    }
+    unsigned unit = 0;
+    for (char digit : text.substr(at, 4)) {
+        unit <<= 4;
+        if (digit >= '0' && digit <= '9') {
+            unit |= unsigned(digit - '0');
+        } else if (digit >= 'a' && digit <= 'f') {
+            unit |= unsigned(digit - 'a' + 10);
+        } else if (digit >= 'A' && digit <= 'F') {
+            unit |= unsigned(digit - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return unit;
+}
+
+bool is_high_surrogate(unsigned unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(unsigned unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// A page's strings may hold lone surrogates, which JSON.stringify writes as "\udXXX" escapes and a
+// strict reader refuses. They become U+FFFD, as in the engine's own conversion to UTF-8.
+std::string without_lone_surrogates(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            in_string = !in_string;
+        }
+        if (!in_string || c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        auto unit = text[i + 1] == 'u' ? code_unit(text, i + 2) : std::nullopt;
+        if (!unit) {
+            out.append(text.substr(i, 2));
+            ++i;
+            continue;
+        }
+        std::size_t length = 6;
+        bool lone = is_low_surrogate(*unit);
+        if (is_high_surrogate(*unit)) {
+            auto next = text.substr(i + 6, 2) == "\\u" ? code_unit(text, i + 8) : std::nullopt;
+            lone = !next || !is_low_surrogate(*next);
+            length = lone ? 6 : 12;
+        }
+        out.append(lone ? std::string_view("\\ufffd") : text.substr(i, length));
+        i += length - 1;
+    }
+    return out;
+}
+
+nlohmann::json read_json(std::string_view text) {
+    auto value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded() && text.find("\\u") != std::string_view::npos) {
+        value = nlohmann::json::parse(without_lone_surrogates(text), nullptr, false);
+    }
+    return value;
+}
+
 std::expected<BridgeCall, std::string> read_call(const nlohmann::json& call) {
     auto command = call.find("cmd");
     if (command == call.end() || !command->is_string() ||
@@ -43,7 +112,7 @@ BridgeMessage parse_bridge_message(std::string_view text) {
         message.call = std::unexpected(std::string(malformed) + ": too large");
         return message;
     }
-    auto envelope = nlohmann::json::parse(text, nullptr, false);
+    auto envelope = read_json(text);
     if (!envelope.is_object()) {
         return message;
     }
@@ -53,7 +122,7 @@ BridgeMessage parse_bridge_message(std::string_view text) {
     if (call_text == envelope.end() || !call_text->is_string()) {
         return message;
     }
-    auto call = nlohmann::json::parse(call_text->get_ref<const std::string&>(), nullptr, false);
+    auto call = read_json(call_text->get_ref<const std::string&>());
     if (!call.is_object()) {
         return message;
     }

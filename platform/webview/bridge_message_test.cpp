@@ -63,6 +63,35 @@ TEST(BridgeMessage, RefusesWhatItCannotRead) {
     }
 }
 
+TEST(BridgeMessage, LoneSurrogatesBecomeReplacementCharacters) {
+    struct Case {
+        std::string call;
+        std::string command;
+    };
+    const Case cases[] = {
+        {R"({"id":1,"cmd":"a\ud800"})", "a\uFFFD"},
+        {R"({"id":1,"cmd":"a\udc00b"})", "a\uFFFDb"},
+        {R"({"id":1,"cmd":"\ud800\ud800\udc00"})", "\uFFFD\U00010000"},
+        {R"({"id":1,"cmd":"\ud83d\ude00"})", "\U0001F600"},
+        // An escaped backslash followed by "ud800" is text, not an escape.
+        {R"({"id":1,"cmd":"\\ud800\udfff"})", "\\ud800\uFFFD"},
+        {R"({"id":1,"cmd":"x","args":{"\ud800":"\"\udbff"}})", "x"},
+    };
+    for (const Case& c : cases) {
+        auto message = parse_bridge_message(envelope(c.call));
+        ASSERT_TRUE(message.call) << c.call;
+        EXPECT_EQ(message.id, 1u);
+        EXPECT_EQ(message.call->command, c.command) << c.call;
+    }
+    auto args = parse_bridge_message(envelope(cases[5].call)).call->arguments;
+    EXPECT_EQ(args, nlohmann::json::parse("{\"\uFFFD\":\"\\\"\uFFFD\"}"));
+    // The same holds when the relay had to escape a lone surrogate of the envelope itself.
+    auto raw = parse_bridge_message(
+        R"({"document":"d","url":"u","call":"{\"id\":2,\"cmd\":\"b\ud800\"}"})");
+    ASSERT_TRUE(raw.call);
+    EXPECT_EQ(raw.call->command, "b\uFFFD");
+}
+
 TEST(BridgeMessage, RefusesHugeMessagesUnread) {
     std::string huge(max_bridge_message_bytes + 1, ' ');
     auto message = parse_bridge_message(huge);

@@ -10,9 +10,21 @@
 
     const deliver = (name, detail) => window.dispatchEvent(new CustomEvent(name, { detail }));
 
+    // The program refuses longer messages unread (max_bridge_message_bytes), so it cannot say
+    // which call they carried: such a call is refused here, by cancelling its event.
+    const maxMessageBytes = 8 * 1024 * 1024;
+    const encoder = new TextEncoder();
+    const tooLarge = (text) =>
+        text.length * 3 > maxMessageBytes && encoder.encode(text).length > maxMessageBytes;
+
     window.addEventListener("__bridge_call__", (event) => {
         const call = typeof event.detail === "string" ? event.detail : null;
-        post(stringify({ document: documentToken, url: location.href, call })).then(
+        const message = stringify({ document: documentToken, url: location.href, call });
+        if (tooLarge(message)) {
+            event.preventDefault();
+            return;
+        }
+        post(message).then(
             (answer) => deliver("__bridge_answer__", answer),
             () => {},
         );

@@ -75,6 +75,21 @@ def test_site_serves_its_paths_over_https_with_the_test_ca(site, host, path, sta
     assert [(e["method"], e["path"], e["user_agent"]) for e in logged] == [("GET", path, "smoke/1")]
 
 
+@pytest.mark.parametrize("host", ["tindleway.test", "www.tindleway.test", "elsewhere.test"])
+def test_site_serves_the_same_pages_over_plain_http(site, host):
+    connection = http.client.HTTPConnection(host, 80, timeout=5.0)
+    try:
+        connection.request("GET", "/e2e/call", headers={"User-Agent": "smoke/1"})
+        response = connection.getresponse()
+        assert (response.status, response.getheader("Content-Type")) == (
+            200,
+            "text/html; charset=utf-8",
+        )
+    finally:
+        connection.close()
+    assert [e["path"] for e in site.requests("/e2e/call", host)] == ["/e2e/call"]
+
+
 def test_health_answers_json(site):
     assert json.loads(fetch("tindleway.test", "/api/health")[2]) == {"ok": True}
 

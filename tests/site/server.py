@@ -1,5 +1,6 @@
-"""The test product site and download host: HTTPS on port 443 of every loopback address, and the
-control API on plain HTTP. Started by scripts/test-env; runs until it is ended."""
+"""The test product site and download host: HTTPS on port 443 of every loopback address, the same
+pages over plain HTTP on port 80, and the control API on plain HTTP. Started by scripts/test-env;
+runs until it is ended."""
 
 import argparse
 import http.server
@@ -57,6 +58,17 @@ def reset_connection(sock):
     sock.close()
 
 
+class PlainServer(http.server.ThreadingHTTPServer):
+    """The same site over plain HTTP on port 80, for pages that must not count as the site."""
+
+    daemon_threads = True
+
+    def __init__(self, address, state):
+        self.state = state
+        self.connections = set()
+        super().__init__(address, SiteHandler)
+
+
 class Site:
     """The HTTPS listener, which the "down" mode closes and the other modes open again."""
 
@@ -101,6 +113,7 @@ def main():
     )
     parser.add_argument("--untrusted-key", required=True, help="its private key (PEM)")
     parser.add_argument("--port", type=int, default=443)
+    parser.add_argument("--plain-port", type=int, default=80)
     parser.add_argument("--control-port", type=int, default=9000)
     parser.add_argument("--ready-file", help="written once both servers listen")
     options = parser.parse_args()
@@ -111,6 +124,8 @@ def main():
     untrusted_context.load_cert_chain(options.untrusted_cert, options.untrusted_key)
     state = SiteState()
     site = Site(options.port, context, untrusted_context, state)
+    plain = PlainServer(("0.0.0.0", options.plain_port), state)
+    threading.Thread(target=plain.serve_forever, daemon=True).start()
 
     control = http.server.ThreadingHTTPServer(("127.0.0.1", options.control_port), ControlHandler)
     control.daemon_threads = True
