@@ -384,8 +384,6 @@ def test_many_concurrent_calls_are_each_answered_once_to_their_own_caller(probe,
 def test_messages_the_page_api_never_sends_are_refused(probe, site):
     process = probe(("main", url("/e2e/malformed?tag=bad")))
     report = site.wait_for_report(kind="malformed", tag="bad", timeout=30)
-    # The relay refuses a message too long for the program before it is sent.
-    assert report["answers"].pop("huge") == "refused unsent"
     answers = {name: json.loads(text) for name, text in report["answers"].items()}
     unreadable = [
         "not_json",
@@ -413,6 +411,11 @@ def test_messages_the_page_api_never_sends_are_refused(probe, site):
         }
     assert not report["unsendable"]["ok"] and report["unsendable"]["error_type"] == "string"
     assert report["after"].get("error") != refused("app_info")
+    assert answers["huge"] == {
+        "id": None,
+        "ok": False,
+        "error": "malformed bridge message: too large",
+    }
     assert answers["lone_surrogate"] == {
         "id": 900005,
         "ok": False,

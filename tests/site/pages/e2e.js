@@ -48,14 +48,12 @@ async function attempt(action) {
 }
 
 // Sends one message to the bridge's relay the way the page API does, bypassing it, and waits
-// for the relay's raw answer; "refused unsent" when the relay cancels the message.
+// for the relay's raw answer.
 function rawCall(detail) {
   return withTimeout(
     new Promise((resolve) => {
       addEventListener("__bridge_answer__", (event) => resolve(event.detail), { once: true });
-      if (!dispatchEvent(new CustomEvent("__bridge_call__", { detail, cancelable: true }))) {
-        resolve("refused unsent");
-      }
+      dispatchEvent(new CustomEvent("__bridge_call__", { detail }));
     }),
     5000,
   ).catch((error) => String(error));
