@@ -158,7 +158,7 @@ TEST(Bridge, AnswersEveryCallOnceAndRefusesWhatItMustNot) {
                                           "malformed bridge message: no call number",
                                           "malformed bridge message: no command name",
                                           "malformed bridge message",
-                                          "malformed bridge message: too large"])"));
+                                          "cancelled by the relay"])"));
                 EXPECT_EQ(r["after_malformed"],
                           json::parse(R"({"ok":true,"value":{"still":true}})"));
                 ASSERT_EQ(r["heard"].size(), 1u) << r["heard"].dump();

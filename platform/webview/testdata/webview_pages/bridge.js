@@ -10,7 +10,8 @@ const outcome = (promise) =>
 
 const frameReport = new Promise((resolve) => window.addEventListener("message", (e) => resolve(e.data)));
 
-// Raw messages past the page API: what comes back for each, read off the relay's answers.
+// Raw messages past the page API: what comes back for each, read off the relay's answers. The
+// relay cancels a message too large for the program instead of sending it.
 const raw = (detail) =>
     new Promise((resolve) => {
         const heard = (event) => {
@@ -18,7 +19,11 @@ const raw = (detail) =>
             resolve(JSON.parse(event.detail));
         };
         window.addEventListener("__bridge_answer__", heard);
-        window.dispatchEvent(new CustomEvent("__bridge_call__", { detail }));
+        const call = new CustomEvent("__bridge_call__", { detail, cancelable: true });
+        if (!window.dispatchEvent(call)) {
+            window.removeEventListener("__bridge_answer__", heard);
+            resolve({ error: "cancelled by the relay" });
+        }
     });
 
 (async () => {
