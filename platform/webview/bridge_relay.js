@@ -10,15 +10,9 @@
 
     const deliver = (name, detail) => window.dispatchEvent(new CustomEvent(name, { detail }));
 
-    // The program refuses longer messages unread (max_bridge_message_bytes), so it could not say
-    // which call they carried: such a call is refused here, with the program's answer and by
-    // cancelling its event, which tells the page API which call it was.
+    // The program refuses longer messages unread (max_bridge_message_bytes), so it cannot say
+    // which call they carried: such a call is refused here, by cancelling its event.
     const maxMessageBytes = 8 * 1024 * 1024;
-    const tooLargeAnswer = stringify({
-        id: null,
-        ok: false,
-        error: "malformed bridge message: too large",
-    });
     const encoder = new TextEncoder();
     const tooLarge = (text) =>
         text.length * 3 > maxMessageBytes && encoder.encode(text).length > maxMessageBytes;
@@ -28,7 +22,6 @@
         const message = stringify({ document: documentToken, url: location.href, call });
         if (tooLarge(message)) {
             event.preventDefault();
-            deliver("__bridge_answer__", tooLargeAnswer);
             return;
         }
         post(message).then(

@@ -95,6 +95,12 @@ HARMLESS_SITE_COMMANDS = [
     "plugin:window|is_maximized",
     "plugin:window|is_visible",
 ]
+# What site and local pages in "main" and "chat" are granted: all but the pop-up page's own.
+SITE_COMMANDS = (set(APP_COMMANDS) - {"toast_open", "toast_size", "toast_take"}) | set(
+    FRAMEWORK_COMMANDS
+)
+EVERY_NAME = APP_COMMANDS + FRAMEWORK_COMMANDS + UNGRANTED
+SITE = "https://tindleway.test"
 LOCAL = "app://localhost"
 
 
@@ -161,13 +167,6 @@ def test_site_page_in_main_may_call_app_info(probe, site, host):
     assert outcome["ok"], outcome
     assert list(outcome["value"]) == ["version", "site", "start"]
     assert outcome["value"]["version"] == "0.1.1"
-
-
-SITE = "https://tindleway.test"
-SITE_COMMANDS = set(APP_COMMANDS) - {"toast_open", "toast_size", "toast_take"} | set(
-    FRAMEWORK_COMMANDS
-)
-EVERY_NAME = APP_COMMANDS + FRAMEWORK_COMMANDS + UNGRANTED
 
 
 def page_calling(origin, commands, tag):
@@ -384,6 +383,8 @@ def test_many_concurrent_calls_are_each_answered_once_to_their_own_caller(probe,
 def test_messages_the_page_api_never_sends_are_refused(probe, site):
     process = probe(("main", url("/e2e/malformed?tag=bad")))
     report = site.wait_for_report(kind="malformed", tag="bad", timeout=30)
+    # The relay refuses a message too long for the program before it is sent.
+    assert report["answers"].pop("huge") == "refused unsent"
     answers = {name: json.loads(text) for name, text in report["answers"].items()}
     unreadable = [
         "not_json",
@@ -411,11 +412,6 @@ def test_messages_the_page_api_never_sends_are_refused(probe, site):
         }
     assert not report["unsendable"]["ok"] and report["unsendable"]["error_type"] == "string"
     assert report["after"].get("error") != refused("app_info")
-    assert answers["huge"] == {
-        "id": None,
-        "ok": False,
-        "error": "malformed bridge message: too large",
-    }
     assert answers["lone_surrogate"] == {
         "id": 900005,
         "ok": False,

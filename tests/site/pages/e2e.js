@@ -49,12 +49,14 @@ async function attempt(action) {
 }
 
 // Sends one message to the bridge's relay the way the page API does, bypassing it, and waits
-// for the relay's raw answer.
+// for the relay's raw answer; "refused unsent" when the relay cancels the message.
 function rawCall(detail) {
   return withTimeout(
     new Promise((resolve) => {
       addEventListener("__bridge_answer__", (event) => resolve(event.detail), { once: true });
-      dispatchEvent(new CustomEvent("__bridge_call__", { detail }));
+      if (!dispatchEvent(new CustomEvent("__bridge_call__", { detail, cancelable: true }))) {
+        resolve("refused unsent");
+      }
     }),
     5000,
   ).catch((error) => String(error));
