@@ -399,6 +399,11 @@ TEST(App, WindowEventsReachTheHandlerAndTheLastWindowClosedEndsTheLoop) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(App, APageClosingItsOnlyWindowEndsTheProgram) {
+    EXPECT_EXIT(run_page("close.html", local_main_grants({"plugin:window|close"}), {}, {}),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST(App, SetupFailureStopsWithTheFrameworksText) {
     EXPECT_EXIT(
         {
