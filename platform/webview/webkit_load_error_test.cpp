@@ -27,6 +27,11 @@ TEST(LoadError, SortsTheEnginesFailuresIntoTheRulesClasses) {
         {G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE, LoadError::host_name_not_resolved},
         {G_RESOLVER_ERROR, G_RESOLVER_ERROR_INTERNAL, LoadError::other},
         {G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, LoadError::certificate},
+        {G_TLS_ERROR, G_TLS_ERROR_CERTIFICATE_REQUIRED, LoadError::certificate},
+        // What a connection reset in the middle of the handshake arrives as.
+        {G_TLS_ERROR, G_TLS_ERROR_NOT_TLS, LoadError::connection_reset},
+        {G_TLS_ERROR, G_TLS_ERROR_EOF, LoadError::connection_reset},
+        {G_TLS_ERROR, G_TLS_ERROR_HANDSHAKE, LoadError::other},
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, LoadError::cancelled},
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, LoadError::other},
         {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
