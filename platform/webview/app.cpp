@@ -67,7 +67,11 @@ void App::exit(int code) const {
     }
     auto impl = impl_;
     auto quit = [impl, code] {
-        impl->exit_code = code;
+        // The first request decides the exit code.
+        if (!impl->exit_requested) {
+            impl->exit_requested = true;
+            impl->exit_code = code;
+        }
         g_main_loop_quit(impl->loop);
     };
     if (on_main_thread()) {

@@ -38,7 +38,8 @@ public:
     /// The process's arguments, the program path first.
     const std::vector<std::string>& arguments() const;
 
-    /// Ends the event loop; the plugins then see the end and the process exits with `code`.
+    /// Ends the event loop; the plugins then see the end and the process exits with `code`. When
+    /// several ends are asked for, the first one's code stands.
     void exit(int code) const;
 
     /// Queues a task on the main loop; false once the loop has ended.

@@ -34,6 +34,7 @@ struct AppImpl {
     GMainLoop* loop = nullptr;
     std::atomic<bool> loop_running = false;
     std::atomic<bool> loop_ended = false;
+    bool exit_requested = false;
     int exit_code = 0;
 
     TaskPool workers{std::max(2u, std::thread::hardware_concurrency())};

@@ -82,7 +82,7 @@ std::expected<void, std::string> toggle_maximize(const Window& window) {
     return *maximized ? window.unmaximize() : window.maximize();
 }
 
-bool window_command(const std::shared_ptr<WindowImpl>& impl, std::string_view name,
+bool window_command(const App& app, const std::shared_ptr<WindowImpl>& impl, std::string_view name,
                     const Invoke& call) {
     Window window = impl->handle(impl);
     if (name == "start_dragging") {
@@ -98,9 +98,10 @@ bool window_command(const std::shared_ptr<WindowImpl>& impl, std::string_view na
     } else if (name == "minimize") {
         answer(call, window.minimize());
     } else if (name == "close") {
-        // Answered before the close, which may take the page with it.
+        // Answered first, and closed from the loop rather than from inside the web view's own
+        // message, since the close may destroy the web view.
         call.responder.resolve(nullptr);
-        window.close();
+        app.dispatch([window] { (void)window.close(); });
     } else {
         return false;
     }
@@ -109,7 +110,7 @@ bool window_command(const std::shared_ptr<WindowImpl>& impl, std::string_view na
 
 } // namespace
 
-bool run_framework_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, Invoke&& call) {
+bool run_framework_command(AppImpl& app, const std::shared_ptr<WindowImpl>& window, Invoke&& call) {
     constexpr std::string_view window_prefix = "plugin:window|";
     std::string_view command = call.command;
     if (command == "plugin:event|listen") {
@@ -121,7 +122,7 @@ bool run_framework_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, 
         return true;
     }
     if (command.starts_with(window_prefix)) {
-        return window_command(window, command.substr(window_prefix.size()), call);
+        return window_command(app.handle(), window, command.substr(window_prefix.size()), call);
     }
     return false;
 }

@@ -173,6 +173,28 @@ gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
     return FALSE;
 }
 
+gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+    auto* raw = static_cast<WindowImpl*>(data);
+    GdkRectangle now{event->x, event->y, event->width, event->height};
+    bool moved = now.x != raw->placed.x || now.y != raw->placed.y;
+    bool resized = now.width != raw->placed.width || now.height != raw->placed.height;
+    raw->placed = now;
+    auto app = raw->app.lock();
+    if (!app) {
+        return FALSE;
+    }
+    auto window = find_window(*app, raw->window);
+    if (moved) {
+        WindowEvent move(WindowEvent::Kind::moved);
+        notify_window_event(*app, window, move);
+    }
+    if (resized) {
+        WindowEvent resize(WindowEvent::Kind::resized);
+        notify_window_event(*app, window, resize);
+    }
+    return FALSE;
+}
+
 void on_realize(GtkWidget* widget, gpointer data) {
     auto* window = static_cast<WindowImpl*>(data);
     if (!window->settings.maximizable) {
@@ -284,6 +306,7 @@ create_window(AppImpl& app, const WindowSettings& settings) {
     g_signal_connect(impl->window, "focus-in-event", G_CALLBACK(on_focus), impl.get());
     g_signal_connect(impl->window, "focus-out-event", G_CALLBACK(on_focus), impl.get());
     g_signal_connect(impl->window, "realize", G_CALLBACK(on_realize), impl.get());
+    g_signal_connect(impl->window, "configure-event", G_CALLBACK(on_configure), impl.get());
     {
         std::lock_guard lock(app.windows_mutex);
         app.windows.push_back(impl);

@@ -5,6 +5,7 @@
 #include "platform/webview/app_builder.h"
 #include "platform/webview/window_builder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -353,6 +354,54 @@ TEST(WindowBuilder, RefusesBadAndTakenLabels) {
             builder.build(std::move(description))->run();
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(App, WindowEventsReachTheHandlerAndTheLastWindowClosedEndsTheLoop) {
+    EXPECT_EXIT(
+        {
+            auto kinds = std::make_shared<std::vector<WindowEvent::Kind>>();
+            AppBuilder builder;
+            builder
+                .on_window_event([kinds](const Window& window, WindowEvent& event) {
+                    kinds->push_back(event.kind());
+                    if (event.kind() == WindowEvent::Kind::close_requested && kinds->size() == 1) {
+                        event.prevent_close();
+                        (void)window.close();
+                    }
+                })
+                .setup([kinds](App& app) -> std::expected<void, std::string> {
+                    auto window = WindowBuilder("main", LocalPage{"csp.html"}).build(app);
+                    app.spawn([app, window = *window, kinds] {
+                        std::this_thread::sleep_for(1s);
+                        (void)window.set_size({500, 400});
+                        (void)window.set_position({30, 40});
+                        std::this_thread::sleep_for(1s);
+                        (void)app.run_on_main([kinds] {
+                            auto has = [&](WindowEvent::Kind kind) {
+                                return std::ranges::count(*kinds, kind) > 0;
+                            };
+                            EXPECT_TRUE(has(WindowEvent::Kind::moved));
+                            EXPECT_TRUE(has(WindowEvent::Kind::resized));
+                            if (::testing::Test::HasFailure()) {
+                                std::fprintf(stderr, "events missing\n");
+                                std::_Exit(1);
+                            }
+                            kinds->clear();
+                        });
+                        (void)window.close();
+                    });
+                    return {};
+                });
+            AppDescription description;
+            description.pages = test_pages();
+            builder.build(std::move(description))->run();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(App, APageClosingItsOnlyWindowEndsTheProgram) {
+    EXPECT_EXIT(run_page("close.html", local_main_grants({"plugin:window|close"}), {}, {}),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(App, SetupFailureStopsWithTheFrameworksText) {

@@ -24,6 +24,8 @@ struct WindowImpl {
     bool destroyed = false;
     bool minimized = false;
     bool fullscreen = false;
+    /// Where the window manager last placed it, in logical pixels, to tell moves from resizes.
+    GdkRectangle placed{};
 
     /// The last mouse button press on the web view, for window dragging.
     struct Press {

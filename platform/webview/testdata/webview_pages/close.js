@@ -1,0 +1,3 @@
+"use strict";
+
+window.__BRIDGE__.window.close();
