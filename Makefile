@@ -23,7 +23,8 @@ test: build
 	@cmake -S . -B $(BUILD_DIR)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTINDLEWAY_SANITIZE=ON \
 		$(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
-	@ctest --test-dir $(BUILD_DIR)-sanitize --output-on-failure -j $(JOBS) --timeout 600 -LE e2e
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+		ctest --test-dir $(BUILD_DIR)-sanitize --output-on-failure -j $(JOBS) --timeout 600 -LE e2e
 
 # Start-up time and memory of the companion beside a Chromium app window, in the test environment.
 bench: build

@@ -37,7 +37,7 @@ std::pair<std::uint32_t, std::uint32_t> jpeg_size(const std::string& jpeg) {
     return {0, 0};
 }
 
-TEST(CompiledPages, HoldTheStartPageWithItsTypes) {
+TEST(StartPageFiles, HoldTheStartPageWithItsTypes) {
     const auto table = compiled_pages();
     const std::pair<std::string_view, std::string_view> files[] = {
         {"/index.html", "text/html"},     {"/shell.css", "text/css"},
@@ -52,7 +52,7 @@ TEST(CompiledPages, HoldTheStartPageWithItsTypes) {
     }
 }
 
-TEST(CompiledPages, PicturesAndFontHaveTheirFormatsAndSizes) {
+TEST(StartPageFiles, PicturesAndFontHaveTheirFormatsAndSizes) {
     const std::string wordmark = page("/wordmark.png");
     ASSERT_GT(wordmark.size(), 24u);
     EXPECT_EQ(wordmark.substr(1, 3), "PNG");
@@ -68,7 +68,7 @@ TEST(CompiledPages, PicturesAndFontHaveTheirFormatsAndSizes) {
 }
 
 // The page security policy admits only the scripts whose hashes the build recorded.
-TEST(CompiledPages, TheStartPageHasNoInlineScript) {
+TEST(StartPageFiles, TheStartPageHasNoInlineScript) {
     const std::string html = page("/index.html");
     const std::regex script_tag(R"(<script\b[^>]*>)");
     int scripts = 0;

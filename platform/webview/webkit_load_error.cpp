@@ -32,7 +32,17 @@ LoadError classify_load_error(const GError& error) {
                                                        : LoadError::host_name_not_resolved;
     }
     if (error.domain == G_TLS_ERROR) {
-        return LoadError::certificate;
+        switch (error.code) {
+        case G_TLS_ERROR_BAD_CERTIFICATE:
+        case G_TLS_ERROR_CERTIFICATE_REQUIRED:
+            return LoadError::certificate;
+        // The connection went away during the handshake: reset by the peer or closed early.
+        case G_TLS_ERROR_NOT_TLS:
+        case G_TLS_ERROR_EOF:
+            return LoadError::connection_reset;
+        default:
+            return LoadError::other;
+        }
     }
     if (error.domain == WEBKIT_NETWORK_ERROR) {
         return error.code == WEBKIT_NETWORK_ERROR_CANCELLED ? LoadError::cancelled

@@ -80,9 +80,10 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         window.listeners.clear();
         break;
     case WEBKIT_LOAD_FINISHED:
-        if (window.navigation_completed) {
+        // A failure was reported as it happened.
+        if (window.navigation_completed && !window.load_error) {
             const char* uri = webkit_web_view_get_uri(view);
-            window.navigation_completed({uri ? uri : "", window.load_error});
+            window.navigation_completed({uri ? uri : "", std::nullopt});
         }
         window.load_error.reset();
         break;
@@ -91,9 +92,21 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     }
 }
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
-    window_of(data).load_error = classify_load_error(*error);
-    return FALSE;
+// Reported here rather than at the load's end, with the address that failed (the view still
+// shows the page before it). When the handler navigates elsewhere, the engine's error page is
+// left out: it would be loaded after, and in place of, the handler's navigation.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    WindowImpl& window = window_of(data);
+    // A certificate failure was heard first and keeps its class.
+    if (window.load_error != LoadError::certificate) {
+        window.load_error = classify_load_error(*error);
+    }
+    if (!window.navigation_completed) {
+        return FALSE;
+    }
+    window.navigated = false;
+    window.navigation_completed({uri ? uri : "", window.load_error});
+    return window.navigated ? TRUE : FALSE;
 }
 
 gboolean on_tls_failed(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
@@ -236,8 +249,10 @@ Webview::Webview(std::weak_ptr<WindowImpl> window, std::string label)
     : window_(std::move(window)), label_(std::move(label)) {}
 
 std::expected<void, std::string> Webview::navigate(const std::string& url) const {
-    return on_window(window_,
-                     [&url](WindowImpl& w) { webkit_web_view_load_uri(w.view, url.c_str()); });
+    return on_window(window_, [&url](WindowImpl& w) {
+        w.navigated = true;
+        webkit_web_view_load_uri(w.view, url.c_str());
+    });
 }
 
 std::expected<std::string, std::string> Webview::url() const {

@@ -39,6 +39,9 @@ struct WindowImpl {
     std::function<bool(const ContextMenuTarget&)> context_menu;
     std::function<void(const NavigationCompleted&)> navigation_completed;
     std::optional<LoadError> load_error;
+    /// Set by every navigation the program asks for, so a failure can tell whether its handler
+    /// moved the view on.
+    bool navigated = false;
 
     const std::string& label() const { return settings.label; }
     Window handle(const std::shared_ptr<WindowImpl>& self) const { return Window(self, label()); }

@@ -90,7 +90,7 @@ class Site:
     def apply_mode(self, mode):
         with self.lock:
             self.state.set_mode(mode)
-            if mode in ("drop", "down") and self.server is not None:
+            if mode in ("drop", "down", "untrusted") and self.server is not None:
                 for connection in list(self.server.connections):
                     try:
                         connection.shutdown(socket.SHUT_RDWR)

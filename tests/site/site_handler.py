@@ -5,6 +5,7 @@ import http.server
 import json
 import pathlib
 import re
+import time
 import urllib.parse
 
 PAGES = pathlib.Path(__file__).resolve().parent / "pages"
@@ -174,6 +175,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             body = base64.b64decode(override["body_base64"])
         headers = dict(override.get("headers", {}))
         content_type = headers.pop("Content-Type", None)
+        time.sleep(override.get("delay", 0))
         return self.send(override.get("status", 200), content_type, body, headers)
 
     def send_page(self, name, status=200):

@@ -33,8 +33,11 @@ class Site:
         "down" (refuses connections) or "untrusted" (answers under a certificate nobody trusts)."""
         self._call("POST", "/mode", {"mode": mode})
 
-    def set_response(self, path, host="tindleway.test", status=200, body=b"", headers=None):
-        """Makes host+path (without query) answer with this response until the next reset."""
+    def set_response(
+        self, path, host="tindleway.test", status=200, body=b"", headers=None, delay=0
+    ):
+        """Makes host+path (without query) answer with this response, delay seconds after the
+        request, until the next reset."""
         if isinstance(body, (dict, list)):
             body = json.dumps(body).encode()
             headers = {"Content-Type": "application/json", **(headers or {})}
@@ -46,6 +49,7 @@ class Site:
             "status": status,
             "headers": headers or {},
             "body_base64": base64.b64encode(body).decode(),
+            "delay": delay,
         }
         self._call("POST", "/response", response)
 
