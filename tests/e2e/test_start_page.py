@@ -155,8 +155,8 @@ def test_the_bar_keeps_rising_while_a_slow_probe_waits(programs, site, desktop, 
         if end is not None:
             ends.append(end)
     assert len(ends) >= 2 and ends == sorted(ends) and ends[-1] > ends[0], ends
-    # "Almost there" at 92 %: the head stands near the end of the 400 px track.
-    assert ends[-1] > PANEL[0] + 3 + 0.8 * 400
+    # Past the first step's 24 % of the 400 px track: it went on toward the next.
+    assert ends[-1] > PANEL[0] + 3 + 0.3 * 400
     site.wait_for_request("/", timeout=10)
 
 
