@@ -20,6 +20,7 @@ TEST(ExternalLink, HandsOverTheSerialisationOfWebAndMailLinks) {
         {"https://example.com:443/x", "https://example.com/x"},
         {"mailto:someone@elsewhere.test", "mailto:someone@elsewhere.test"},
         {"  https://example.com/  ", "https://example.com/"},
+        {std::string_view("https://example.com/\0x", 22), "https://example.com/%00x"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(external_link(c.url), std::string(c.opened)) << c.url;
@@ -38,6 +39,7 @@ TEST(ExternalLink, RefusesWhatIsNoLinkOrNoWebLink) {
         {"example.com/help", "not a link"},
         {"https://exa mple.com/", "not a link"},
         {"https://[::1/", "not a link"},
+        {std::string("https://exa\0mple.com/", 21), "not a link"},
         {"ftp://x", "not a web link"},
         {"file:///etc/passwd", "not a web link"},
         {"data:text/html,<p>hi</p>", "not a web link"},

@@ -92,9 +92,13 @@ std::expected<Toast, std::string> read_toast(const nlohmann::json& value) {
                              member(value, "href"), member(value, "sound")});
     }
     if (value.is_array()) {
-        if (value.size() != member_count) {
+        if (value.size() < member_count) {
             return std::unexpected("invalid length " + std::to_string(value.size()) +
                                    ", expected " + std::string(record) + " with 5 elements");
+        }
+        if (value.size() > member_count) {
+            return std::unexpected("invalid length " + std::to_string(value.size()) +
+                                   ", expected fewer elements in array");
         }
         return from_members({&value[0], &value[1], &value[2], &value[3], &value[4]});
     }

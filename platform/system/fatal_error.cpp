@@ -33,9 +33,10 @@ void write_report_to_stderr(std::string_view report) {
 std::string panic_report(std::string_view message, const std::source_location& where) {
     std::string report = "panicked at ";
     report += where.file_name();
-    report += ':' + std::to_string(where.line()) + ':' + std::to_string(where.column()) + ':';
+    report += ':' + std::to_string(where.line()) + ':' + std::to_string(where.column());
+    // Without a message the location ends the report, with no colon after it.
     if (!message.empty()) {
-        report += '\n';
+        report += ":\n";
         report += message;
     }
     return report;

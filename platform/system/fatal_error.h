@@ -6,7 +6,8 @@
 
 namespace platform::system {
 
-/// Receives the full text of a fatal error ("panicked at file:line:column:\nmessage").
+/// Receives the full text of a fatal error ("panicked at file:line:column:\nmessage", or only
+/// "panicked at file:line:column" without a message).
 using CrashHandler = std::function<void(std::string_view report)>;
 
 /// Installs the handler that runs before the process stops on a fatal error and returns the one

@@ -9,8 +9,8 @@ TEST(FatalError, ReportNamesTheSourceLocationAndTheMessage) {
     const auto here = std::source_location::current();
     const auto report = panic_report("TINDLEWAY_SITE is a full address", here);
     const auto location = std::string(here.file_name()) + ":" + std::to_string(here.line()) + ":" +
-                          std::to_string(here.column()) + ":";
-    EXPECT_EQ(report, "panicked at " + location + "\nTINDLEWAY_SITE is a full address");
+                          std::to_string(here.column());
+    EXPECT_EQ(report, "panicked at " + location + ":\nTINDLEWAY_SITE is a full address");
     EXPECT_EQ(panic_report("", here), "panicked at " + location);
 }
 

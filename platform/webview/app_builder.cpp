@@ -32,9 +32,6 @@ AppBuilder& AppBuilder::on_window_event(WindowEventHandler handler) {
 }
 
 std::expected<App, std::string> AppBuilder::build(AppDescription description) {
-    if (!gtk_init_check(nullptr, nullptr)) {
-        return std::unexpected(std::string("failed to initialise GTK: cannot open the display"));
-    }
     auto impl = std::make_shared<AppImpl>();
     impl->self = impl;
     impl->description = std::move(description);
@@ -50,6 +47,10 @@ std::expected<App, std::string> AppBuilder::build(AppDescription description) {
             return std::unexpected("failed to initialize plugin `" + std::string(plugin->name()) +
                                    "`: " + ready.error());
         }
+    }
+    // After the plugins, so that a launch the single-instance guard ends never opens the display.
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return std::unexpected(std::string("failed to initialise GTK: cannot open the display"));
     }
     impl->web_context = make_web_context(*impl);
     watch_downloads(*impl);

@@ -58,7 +58,11 @@
                 return;
             }
             pending.set(id, { resolve, reject });
-            const event = new CustomEventType("__bridge_call__", { detail: call, cancelable: true });
+            // The relay cancels a call too long to send.
+            const event = new CustomEventType("__bridge_call__", {
+                detail: call,
+                cancelable: true,
+            });
             if (!dispatch(event)) {
                 pending.delete(id);
                 reject("malformed bridge message: too large");

@@ -17,7 +17,8 @@ public:
     virtual ~Plugin() = default;
 
     virtual std::string_view name() const = 0;
-    /// Runs while the application is built, in registration order; may end the process.
+    /// Runs while the application is built, in registration order, before the display is opened;
+    /// may end the process.
     virtual std::expected<void, std::string> initialize(App& app) = 0;
     /// Runs for each new window, before it is first shown.
     virtual void window_created(const Window&) {}

@@ -338,23 +338,52 @@ void menu_method(GDBusConnection* bus, const gchar*, const gchar*, const gchar*,
     }
 }
 
-void on_registered(GObject* bus, GAsyncResult* result, gpointer) {
+void register_with_watcher(TrayImpl& tray);
+
+gboolean retry_registration(gpointer data) {
+    auto& tray = *static_cast<TrayImpl*>(data);
+    tray.registration_retry = 0;
+    register_with_watcher(tray);
+    return G_SOURCE_REMOVE;
+}
+
+void on_registered(GObject* bus, GAsyncResult* result, gpointer data) {
+    // A watcher may own its name a moment before it serves its object.
+    constexpr int tries = 20;
+    constexpr guint retry_ms = 100;
     GError* error = nullptr;
     if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error)) {
         g_variant_unref(reply);
         return;
     }
     GErrorOwner failure(error);
+    if (g_error_matches(failure.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        return;
+    }
+    auto& tray = *static_cast<TrayImpl*>(data);
+    if (++tray.registration_tries < tries) {
+        tray.registration_retry = g_timeout_add(retry_ms, retry_registration, &tray);
+        return;
+    }
     g_printerr("the StatusNotifierWatcher did not take the tray icon: %s\n", failure->message);
 }
 
+void register_with_watcher(TrayImpl& tray) {
+    g_dbus_connection_call(
+        tray.bus.get(), watcher_name, watcher_path, watcher_name, "RegisterStatusNotifierItem",
+        g_variant_new("(s)", tray.bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+        tray.registering.get(), on_registered, &tray);
+}
+
 /// Registers the icon with each watcher that takes the name, the first one included.
-void on_watcher_appeared(GDBusConnection* bus, const gchar*, const gchar*, gpointer data) {
-    const auto& tray = *static_cast<const TrayImpl*>(data);
-    g_dbus_connection_call(bus, watcher_name, watcher_path, watcher_name,
-                           "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", tray.bus_name.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_registered, nullptr);
+void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+    auto& tray = *static_cast<TrayImpl*>(data);
+    if (tray.registration_retry != 0) {
+        g_source_remove(tray.registration_retry);
+        tray.registration_retry = 0;
+    }
+    tray.registration_tries = 0;
+    register_with_watcher(tray);
 }
 
 std::expected<void, std::string> own_name(GDBusConnection* bus, const std::string& name) {

@@ -8,6 +8,12 @@ TrayImpl::~TrayImpl() {
     if (watcher_watch != 0) {
         g_bus_unwatch_name(watcher_watch);
     }
+    if (registering) {
+        g_cancellable_cancel(registering.get());
+    }
+    if (registration_retry != 0) {
+        g_source_remove(registration_retry);
+    }
     if (item_object != 0) {
         g_dbus_connection_unregister_object(bus.get(), item_object);
     }

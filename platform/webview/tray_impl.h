@@ -28,6 +28,10 @@ struct TrayImpl {
     guint item_object = 0;
     guint menu_object = 0;
     guint watcher_watch = 0;
+    /// A registration with the watcher in flight, and the retry of one that failed.
+    GObjectOwner<GCancellable> registering;
+    guint registration_retry = 0;
+    int registration_tries = 0;
 
     /// As an XEmbed icon.
     GObjectOwner<GtkStatusIcon> status_icon;

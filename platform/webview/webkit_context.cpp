@@ -1,3 +1,4 @@
+#include "platform/system/known_folders.h"
 #include "platform/webview/app_impl.h"
 #include "platform/webview/local_origin.h"
 
@@ -7,12 +8,14 @@ namespace platform::webview {
 
 GObjectOwner<WebKitWebContext> make_web_context(AppImpl& app) {
     const std::string& identifier = app.description.config.identifier;
+    auto local_data = system::local_data_folder();
     GObjectOwner<WebKitWebsiteDataManager> data;
-    if (identifier.empty()) {
+    if (identifier.empty() || !local_data) {
+        // Nowhere of its own to keep web data: none is kept.
         data.reset(webkit_website_data_manager_new_ephemeral());
     } else {
         // The program's own web data, apart from anything else on the machine.
-        auto folder = std::filesystem::path(g_get_user_data_dir()) / identifier / "webview";
+        auto folder = *local_data / identifier / "webview";
         data.reset(webkit_website_data_manager_new("base-data-directory", folder.c_str(),
                                                    "base-cache-directory",
                                                    (folder / "cache").c_str(), nullptr));

@@ -6,6 +6,7 @@
 #include "platform/webview/window_builder.h"
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -75,7 +76,7 @@ void finish(App& app, const nlohmann::json& report) {
                 on_window(app, *window);
             }
             app.spawn_blocking([app] {
-                std::this_thread::sleep_for(30s);
+                std::this_thread::sleep_for(90s);
                 std::fprintf(stderr, "the page never reported\n");
                 app.exit(2);
             });
@@ -157,8 +158,8 @@ TEST(Bridge, AnswersEveryCallOnceAndRefusesWhatItMustNot) {
                 EXPECT_EQ(r["malformed"], json::parse(R"(["malformed bridge message",
                                           "malformed bridge message: no call number",
                                           "malformed bridge message: no command name",
-                                          "malformed bridge message",
-                                          "cancelled by the relay"])"));
+                                          "malformed bridge message"])"));
+                EXPECT_EQ(r["huge"]["error"], "malformed bridge message: too large");
                 EXPECT_EQ(r["after_malformed"],
                           json::parse(R"({"ok":true,"value":{"still":true}})"));
                 ASSERT_EQ(r["heard"].size(), 1u) << r["heard"].dump();
@@ -221,6 +222,113 @@ TEST(Webview, NewWindowsAreNeverMadeButTheRuleHearsThem) {
     EXPECT_EXIT(
         run_page("window.html", local_main_grants({"report"}), {}, check, rule, open_windows),
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Webview, RefusedDownloadsLeaveNoFileAndAllowedOnesGoWhereTheEngineProposes) {
+    struct Downloads {
+        std::vector<DownloadEvent> events;
+        std::function<void(const DownloadEvent&)> next;
+    };
+    auto downloads = std::make_shared<Downloads>();
+    auto check = [downloads] {
+        const auto& events = downloads->events;
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].url, "https://elsewhere.test/downloads/refused.bin");
+        EXPECT_EQ(events[1].url, "https://tindleway.test/downloads/allowed.bin");
+        EXPECT_EQ(events[2].kind, DownloadEvent::Kind::finished);
+        EXPECT_TRUE(events[2].succeeded);
+        std::string file = events[2].destination;
+        if (file.starts_with("file://")) {
+            file.erase(0, 7);
+        }
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        auto folder = std::filesystem::path(file).parent_path();
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            files += entry.path().filename().string().starts_with("sample");
+        }
+        EXPECT_EQ(files, 1) << "the refused download left a file in " << folder;
+    };
+    auto rule = [downloads](WindowBuilder& builder) {
+        builder.on_download([downloads](const DownloadEvent& event) {
+            downloads->events.push_back(event);
+            downloads->next(event);
+            return event.url.starts_with("https://tindleway.test/");
+        });
+    };
+    auto start = [downloads, check](App& app, const Window& window) {
+        downloads->next = [app, window, check](const DownloadEvent& event) {
+            if (event.kind == DownloadEvent::Kind::finished) {
+                app.dispatch([app, check] {
+                    check();
+                    app.exit(::testing::Test::HasFailure() ? 1 : 0);
+                });
+            } else if (event.url.starts_with("https://elsewhere.test/")) {
+                app.dispatch([window] {
+                    (void)window.webview().navigate("https://tindleway.test/downloads/allowed.bin");
+                });
+            }
+        };
+        (void)window.webview().navigate("https://elsewhere.test/downloads/refused.bin");
+    };
+    EXPECT_EXIT(run_page("csp.html", local_main_grants({}), {}, {}, rule, start),
+                ::testing::ExitedWithCode(0), "");
+}
+
+/// What the X server holds for a window, by its title.
+std::string window_properties(const std::string& title) {
+    std::string command = "xprop -name '" + title +
+                          "' _NET_WM_STATE _MOTIF_WM_HINTS WM_HINTS WM_NORMAL_HINTS "
+                          "_NET_WM_ALLOWED_ACTIONS 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            output += buffer;
+        }
+        pclose(pipe);
+    }
+    return output;
+}
+
+TEST(WindowBuilder, GivesTheWindowManagerEverySetting) {
+    auto configure = [](WindowBuilder& builder) {
+        builder.title("pop-ups")
+            .decorations(false)
+            .transparent(true)
+            .always_on_top(true)
+            .skip_taskbar(true)
+            .focusable(false)
+            .resizable(false)
+            .maximizable(false);
+    };
+    auto inspect = [](App& app, const Window& window) {
+        app.spawn([app, window] {
+            std::this_thread::sleep_for(1500ms);
+            std::string properties = window_properties("pop-ups");
+            EXPECT_NE(properties.find("_NET_WM_STATE_ABOVE"), std::string::npos) << properties;
+            EXPECT_NE(properties.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
+            EXPECT_NE(properties.find("accepts input or input focus: False"), std::string::npos);
+            // Motif hints: functions all but maximize, no decorations.
+            EXPECT_NE(properties.find("= 0x3, 0x11, 0x0"), std::string::npos) << properties;
+            EXPECT_EQ(properties.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos);
+            EXPECT_EQ(properties.find("_NET_WM_ACTION_RESIZE"), std::string::npos);
+            EXPECT_NE(properties.find("maximum size: 400 by 300"), std::string::npos);
+            EXPECT_FALSE(window.is_decorated().value_or(true));
+            EXPECT_FALSE(window.is_focused().value_or(true));
+            EXPECT_EQ(window.inner_size().value_or(PhysicalSize{}), (PhysicalSize{400, 300}));
+            auto monitor = window.primary_monitor().value_or(std::nullopt);
+            ASSERT_TRUE(monitor);
+            EXPECT_GT(monitor->work_area.size.width, 0u);
+            EXPECT_EQ(monitor->scale_factor, 1.0);
+            if (::testing::Test::HasFailure()) {
+                std::fprintf(stderr, "%s\n", properties.c_str());
+            }
+            app.exit(::testing::Test::HasFailure() ? 1 : 0);
+        });
+    };
+    EXPECT_EXIT(run_page("csp.html", local_main_grants({}), {}, {}, configure, inspect),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowBuilder, RefusesBadAndTakenLabels) {

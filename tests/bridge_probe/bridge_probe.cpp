@@ -23,13 +23,14 @@ namespace {
 using platform::webview::App;
 using platform::webview::Invoke;
 
-bool dispatch(App& app, Invoke&& call) {
+// A held call reaches the dispatcher after the bridge has let go of it, so an unknown name is
+// refused here, as the bridge would.
+void dispatch_held(App& app, Invoke&& call) {
     std::string command = call.command;
     platform::webview::Responder responder = call.responder;
     if (!tindleway::dispatch_command(app, std::move(call))) {
         responder.reject(platform::webview::not_found_text(command));
     }
-    return true;
 }
 
 platform::webview::CommandHandler command_handler(std::chrono::milliseconds delay) {
@@ -40,7 +41,7 @@ platform::webview::CommandHandler command_handler(std::chrono::milliseconds dela
         app.spawn([app, delay, call = std::move(call)]() mutable {
             std::this_thread::sleep_for(delay);
             app.dispatch(
-                [app, call = std::move(call)]() mutable { dispatch(app, std::move(call)); });
+                [app, call = std::move(call)]() mutable { dispatch_held(app, std::move(call)); });
         });
         return true;
     };

@@ -95,6 +95,12 @@ HARMLESS_SITE_COMMANDS = [
     "plugin:window|is_maximized",
     "plugin:window|is_visible",
 ]
+# What site and local pages in "main" and "chat" are granted: all but the pop-up page's own.
+SITE_COMMANDS = (set(APP_COMMANDS) - {"toast_open", "toast_size", "toast_take"}) | set(
+    FRAMEWORK_COMMANDS
+)
+EVERY_NAME = APP_COMMANDS + FRAMEWORK_COMMANDS + UNGRANTED
+SITE = "https://tindleway.test"
 LOCAL = "app://localhost"
 
 
@@ -161,13 +167,6 @@ def test_site_page_in_main_may_call_app_info(probe, site, host):
     assert outcome["ok"], outcome
     assert list(outcome["value"]) == ["version", "site", "start"]
     assert outcome["value"]["version"] == "0.1.1"
-
-
-SITE = "https://tindleway.test"
-SITE_COMMANDS = set(APP_COMMANDS) - {"toast_open", "toast_size", "toast_take"} | set(
-    FRAMEWORK_COMMANDS
-)
-EVERY_NAME = APP_COMMANDS + FRAMEWORK_COMMANDS + UNGRANTED
 
 
 def page_calling(origin, commands, tag):

@@ -44,6 +44,10 @@ def test_plain_start_shows_the_start_page_in_one_centred_borderless_window(
     assert abs(window.x - (screen_width - 1440) // 2) <= 1
     assert abs(window.y - (screen_height - 880) // 2) <= 1
     assert [w.title for w in desktop.windows(pid=companion.pid) if w.mapped] == ["Tindleway"]
+    hints = subprocess.run(
+        ["xprop", "-id", str(window.id), "WM_NORMAL_HINTS"], capture_output=True, text=True
+    ).stdout
+    assert "minimum size: 1100 by 680" in hints
 
     # The compiled-in start page runs its script, which the policy admits: it probes the site.
     site.wait_for_request("/api/health")
@@ -173,3 +177,16 @@ def test_a_geometry_file_that_cannot_be_read_is_ignored(programs, desktop):
     companion = programs.companion(home=home)
     main_window(desktop, companion)
     assert geometry(desktop, companion)[:2] == (1440, 880)
+
+
+def test_a_missing_runtime_folder_does_not_stop_the_start(programs, desktop, tmp_path):
+    companion = programs.companion(env={"XDG_RUNTIME_DIR": str(tmp_path / "gone")})
+    main_window(desktop, companion)
+    assert companion.running()
+
+
+def test_without_a_display_the_program_stops_at_once_with_its_message(programs):
+    companion = programs.companion(env={"DISPLAY": ":99", "WAYLAND_DISPLAY": ""})
+    assert companion.wait(timeout=10) == -signal.SIGABRT
+    assert "error while running Tindleway: failed to initialise GTK" in companion.output()[1]
+    assert not list(state_file(companion.home).parent.glob("*"))

@@ -2,6 +2,7 @@
 watcher."""
 
 import ctypes
+import os
 import re
 import subprocess
 import time
@@ -16,26 +17,22 @@ ITEM = "org.kde.StatusNotifierItem"
 DBUSMENU = "com.canonical.dbusmenu"
 
 
-def gdbus(destination, path, method, *args):
-    """Calls a method on the session bus; gdbus prints the answer as a GVariant text."""
-    result = subprocess.run(
-        [
-            "gdbus",
-            "call",
-            "--session",
-            "--dest",
-            destination,
-            "--object-path",
-            path,
-            "--method",
-            method,
-            "--",
-            *args,
-        ],
+def run_gdbus(destination, path, method, *args, address=None):
+    """Calls a method on the session bus (or the bus at address); gdbus prints the answer as a
+    GVariant text."""
+    environment = {**os.environ, **({"DBUS_SESSION_BUS_ADDRESS": address} if address else {})}
+    command = ["gdbus", "call", "--session", "--dest", destination, "--object-path", path]
+    return subprocess.run(
+        [*command, "--method", method, "--", *args],
         capture_output=True,
         text=True,
         timeout=20,
+        env=environment,
     )
+
+
+def gdbus(destination, path, method, *args):
+    result = run_gdbus(destination, path, method, *args)
     assert result.returncode == 0, result.stderr
     return result.stdout.strip()
 
@@ -189,9 +186,8 @@ def popup_menu_of(process):
 
 
 @pytest.fixture
-def xembed_tray(tmp_path):
-    """A session bus of its own without a tray watcher, and trayer as the display's XEmbed tray.
-    Gives the bus's address."""
+def private_bus(tmp_path):
+    """A session bus of its own, without a tray watcher; gives its address."""
     address_file = tmp_path / "bus-address"
     with open(address_file, "w") as out:
         daemon = subprocess.Popen(
@@ -199,31 +195,28 @@ def xembed_tray(tmp_path):
             stdout=out,
             stderr=subprocess.DEVNULL,
         )
+    try:
+        yield wait_until(lambda: address_file.read_text().strip(), 10.0, what="the bus")
+    finally:
+        end_process(daemon.pid, 5.0)
+        daemon.wait()
+
+
+@pytest.fixture
+def xembed_tray(private_bus):
+    """trayer as the display's XEmbed tray, beside a bus without a watcher; gives its address."""
     tray = subprocess.Popen(
-        [
-            "trayer",
-            "--edge",
-            "top",
-            "--align",
-            "right",
-            "--widthtype",
-            "request",
-            "--height",
-            "32",
-            "--SetDockType",
-            "true",
-        ],
+        ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request"]
+        + ["--height", "32", "--SetDockType", "true"],
         stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL,
     )
     try:
-        address = wait_until(lambda: address_file.read_text().strip(), 10.0, what="the bus")
-        wait_until(lambda: tray_manager_present(), 10.0, what="trayer to manage the tray")
-        yield address
+        wait_until(tray_manager_present, 10.0, what="trayer to manage the tray")
+        yield private_bus
     finally:
-        for process in (tray, daemon):
-            end_process(process.pid, 5.0)
-            process.wait()
+        end_process(tray.pid, 5.0)
+        tray.wait()
 
 
 def tray_manager_present():
@@ -300,3 +293,49 @@ def test_without_a_watcher_a_right_click_opens_the_menu(programs, desktop, xembe
     wait_until(lambda: popup_menu_of(companion), 10.0, what="the tray menu to pop up")
     desktop.key("Up", "Return")
     assert companion.wait(15.0) == 0
+
+
+def start_watcher(address):
+    return subprocess.Popen(
+        ["status-notifier-watcher"],
+        env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": address},
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+
+
+def items_at(address):
+    """The items registered with the watcher on the bus at address; None without a watcher."""
+    result = run_gdbus(
+        bus.WATCHER,
+        "/StatusNotifierWatcher",
+        "org.freedesktop.DBus.Properties.Get",
+        bus.WATCHER,
+        "RegisteredStatusNotifierItems",
+        address=address,
+    )
+    return re.findall(r"'([^']*)'", result.stdout) if result.returncode == 0 else None
+
+
+def test_the_item_registers_again_with_a_new_watcher(programs, private_bus):
+    first = start_watcher(private_bus)
+    try:
+        wait_until(lambda: items_at(private_bus) is not None, 10.0, what="the first watcher")
+        companion = programs.companion("--minimized", env={"DBUS_SESSION_BUS_ADDRESS": private_bus})
+        service = f"{ITEM}-{companion.pid}-1"
+        wait_until(
+            lambda: service in (items_at(private_bus) or []), 15.0, what="the first registration"
+        )
+    finally:
+        end_process(first.pid, 5.0)
+        first.wait()
+
+    second = start_watcher(private_bus)
+    try:
+        wait_until(
+            lambda: service in (items_at(private_bus) or []), 15.0, what="a second registration"
+        )
+        assert companion.running()
+    finally:
+        end_process(second.pid, 5.0)
+        second.wait()

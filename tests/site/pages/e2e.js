@@ -10,7 +10,8 @@ function report(fields) {
     // A local page reports across origins, as a simple request that needs no preflight.
     return fetch("https://tindleway.test/__report", { method: "POST", mode: "no-cors", body });
   }
-  return fetch("/__report", { method: "POST", headers: { "Content-Type": "application/json" }, body });
+  const headers = { "Content-Type": "application/json" };
+  return fetch("/__report", { method: "POST", headers, body });
 }
 
 // Resolves with the command's outcome as a plain record; an error is kept as the text it was.
@@ -155,7 +156,9 @@ const roles = {
       parent_event: await attempt(() =>
         parent.dispatchEvent(new parent.CustomEvent("__bridge_call__", { detail: forged })),
       ),
-      handler_post: await attempt(() => window.webkit.messageHandlers.__bridge__.postMessage(forged)),
+      handler_post: await attempt(() =>
+        window.webkit.messageHandlers.__bridge__.postMessage(forged),
+      ),
     };
     show(JSON.stringify(attempts));
     await report({ kind: "framed", attempts });
@@ -195,8 +198,11 @@ const roles = {
     cyclic.self = cyclic;
     const unsendable = await call("app_info", cyclic);
     // Calls the page API does send, with texts the program must still answer.
-    const huge_args = await attempt(() => bridge.core.invoke("notify", { title: "x".repeat(9 << 20) }));
-    const lone_surrogate_args = await attempt(() => bridge.core.invoke("win_pin", { on: "\ud800" }));
+    const huge = "x".repeat(9 << 20);
+    const huge_args = await attempt(() => bridge.core.invoke("notify", { title: huge }));
+    const lone_surrogate_args = await attempt(() =>
+      bridge.core.invoke("win_pin", { on: "\ud800" }),
+    );
     const after = await call("app_info", {});
     show(JSON.stringify(answers));
     await report({ kind: "malformed", answers, unsendable, huge_args, lone_surrogate_args, after });
@@ -240,7 +246,12 @@ const roles = {
     const answer = await call(command, {});
     await sequential(raw, 200);
     await sequential(bridged, 200);
-    const results = { raw_sequential: [], bridge_sequential: [], raw_concurrent: [], bridge_concurrent: [] };
+    const results = {
+      raw_sequential: [],
+      bridge_sequential: [],
+      raw_concurrent: [],
+      bridge_concurrent: [],
+    };
     for (let round = 0; round < rounds; round++) {
       results.raw_sequential.push(await sequential(raw, count));
       results.bridge_sequential.push(await sequential(bridged, count));

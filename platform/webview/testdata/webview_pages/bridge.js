@@ -10,8 +10,7 @@ const outcome = (promise) =>
 
 const frameReport = new Promise((resolve) => window.addEventListener("message", (e) => resolve(e.data)));
 
-// Raw messages past the page API: what comes back for each, read off the relay's answers. The
-// relay cancels a message too large for the program instead of sending it.
+// Raw messages past the page API: what comes back for each, read off the relay's answers.
 const raw = (detail) =>
     new Promise((resolve) => {
         const heard = (event) => {
@@ -19,11 +18,7 @@ const raw = (detail) =>
             resolve(JSON.parse(event.detail));
         };
         window.addEventListener("__bridge_answer__", heard);
-        const call = new CustomEvent("__bridge_call__", { detail, cancelable: true });
-        if (!window.dispatchEvent(call)) {
-            window.removeEventListener("__bridge_answer__", heard);
-            resolve({ error: "cancelled by the relay" });
-        }
+        window.dispatchEvent(new CustomEvent("__bridge_call__", { detail }));
     });
 
 (async () => {
@@ -52,8 +47,8 @@ const raw = (detail) =>
         await raw(JSON.stringify({ cmd: "echo" })),
         await raw(JSON.stringify({ id: 5 })),
         await raw(42),
-        await raw("x".repeat(9 * 1024 * 1024)),
     ];
+    const huge = await outcome(bridge.core.invoke("echo", { x: "x".repeat(9 * 1024 * 1024) }));
     await bridge.core.invoke("emit_ping");
     await new Promise((resolve) => setTimeout(resolve, 300));
     await stop();
@@ -72,6 +67,7 @@ const raw = (detail) =>
         framework,
         visible,
         malformed: malformed.map((answer) => answer.error),
+        huge,
         after_malformed: await outcome(bridge.core.invoke("echo", { still: true })),
         heard,
         frame: await frameReport,
