@@ -95,7 +95,7 @@ bool dispatch_command(platform::webview::App& app, platform::webview::Invoke&& c
     if (!command) {
         return false;
     }
-    const auto with_app = [&app](auto command) { return std::bind_front(command, std::cref(app)); };
+    const auto with_app = [&app](auto handler) { return std::bind_front(handler, std::cref(app)); };
     switch (*command) {
     case CommandId::app_info:
         run_in_call(std::move(call), with_app(app_info_command));

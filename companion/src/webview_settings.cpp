@@ -15,7 +15,8 @@ std::string with_app_token(const std::string& user_agent) {
 void hide_window_border(const platform::webview::Window&) {}
 
 // The engine has no status bar and no zoom control, and binds no reload, history, find, print
-// or zoom keys; what it does bind (inspector, caret browsing) the accelerator switch turns off.
+// or zoom keys, nor zoom on Ctrl+scroll; what it does bind (inspector, caret browsing) the
+// accelerator switch turns off.
 void configure_webview(const platform::webview::Webview& webview) {
     if (auto agent = webview.user_agent()) {
         if (auto marked = with_app_token(*agent); marked != *agent) {

@@ -12,6 +12,11 @@ struct Overloaded : F... {
     using F::operator()...;
 };
 
+// The system's default handler for the address's scheme; a failure changes nothing for the page.
+void hand_to_system(const platform::url::Url& url) {
+    (void)platform::system::open_with_default_handler(url.href());
+}
+
 void load_in_main(const platform::webview::App& app, const platform::url::Url& url) {
     auto main = app.window(main_window_label);
     if (!main) {
@@ -24,11 +29,6 @@ void load_in_main(const platform::webview::App& app, const platform::url::Url& u
 }
 
 } // namespace
-
-void hand_to_system(const platform::url::Url& url) {
-    // A failure to hand the link over changes nothing for the page.
-    (void)platform::system::open_with_default_handler(url.href());
-}
 
 platform::webview::NavigationRule
 navigation_rule(NavigationDecision (*decide)(const platform::url::Url& url)) {

@@ -22,7 +22,4 @@ new_window_rule(platform::webview::App app,
 /// The download rule of the windows that show the site: only trusted addresses download.
 bool download_rule(const platform::webview::DownloadEvent& event);
 
-/// Hands an address to the system's default handler for its scheme; a failure is ignored.
-void hand_to_system(const platform::url::Url& url);
-
 } // namespace tindleway

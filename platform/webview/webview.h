@@ -27,6 +27,7 @@ enum class LoadError {
 
 /// The end of one navigation of the top frame.
 struct NavigationCompleted {
+    /// The address that loaded, or that failed to load.
     std::string url;
     /// Absent when the page loaded.
     std::optional<LoadError> error;
@@ -69,7 +70,8 @@ public:
     /// Decides for each right click whether the standard menu shows (true) or none does.
     std::expected<void, std::string>
     on_context_menu(std::function<bool(const ContextMenuTarget&)> decide) const;
-    /// Called on the main thread at the end of every top-frame navigation.
+    /// Called on the main thread at the end of every top-frame navigation; a failure is reported
+    /// as it happens, and a handler that navigates then keeps the engine's error page away.
     std::expected<void, std::string>
     on_navigation_completed(std::function<void(const NavigationCompleted&)> handler) const;
 

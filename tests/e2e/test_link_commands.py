@@ -167,3 +167,25 @@ def test_open_in_main_drops_a_bad_path_and_still_shows_main(programs, site, desk
     assert open_in_main(programs, site, desktop, path) == []
     time.sleep(0.5)
     assert site.reports(kind="open") == []
+
+
+def test_a_link_no_program_opens_is_answered_with_the_openers_error(programs, site, opened):
+    # A home whose desktop has no mail program.
+    home = programs.new_home()
+    for entry in (home.data / "applications").glob("*mail*.desktop"):
+        entry.unlink()
+    mimeapps = home.config / "mimeapps.list"
+    mimeapps.write_text(
+        "".join(line for line in mimeapps.read_text().splitlines(True) if "mailto" not in line)
+    )
+    site.set_response(
+        "/",
+        status=302,
+        headers={"Location": call_page("open_external", {"url": "mailto:a@b.test"}, tag="t")},
+    )
+    programs.companion(home=home)
+    report = site.wait_for_report(kind="call", tag="t", timeout=30)
+    # GIO's own text, whatever its wording: the failure is not answered as success.
+    assert (report["ok"], report["error_type"]) == (False, "string")
+    assert report["error"] not in ("", "not a link", "not a web link")
+    assert nothing_opened(opened)

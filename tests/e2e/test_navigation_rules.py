@@ -1,6 +1,7 @@
 """What the web view of "main" loads in place, hands to the system or refuses, when a site page
 follows links, navigates by script, posts forms, asks for new windows and downloads."""
 
+import pathlib
 import subprocess
 import time
 import urllib.parse
@@ -240,3 +241,36 @@ def test_a_download_from_elsewhere_writes_nothing(programs, site, desktop, opene
     time.sleep(1.0)
     assert page.foreign_requests() == []
     assert page.downloaded() == []
+
+
+def drag(desktop, source, target):
+    """Drags with the pointer from the centre of source to the centre of target, in steps."""
+    x0, y0 = source.x + source.width // 2, source.y + source.height // 2
+    x1, y1 = target.x + target.width // 2, target.y + target.height // 2
+    subprocess.run(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"], check=True)
+    for step in range(1, 21):
+        x, y = x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+        time.sleep(0.05)
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+
+def test_a_file_dropped_on_main_is_refused_and_the_page_stays(
+    programs, site, desktop, opened, tmp_path
+):
+    dropped = tmp_path / "dropped.html"
+    dropped.write_text("<p>dropped</p>")
+    page = MainPage(programs, site, desktop, "link", "/help")
+    main = desktop.wait_for_window(pid=page.companion.pid, title="^Tindleway$")
+    source = programs.start(
+        ["/usr/bin/python3", pathlib.Path(__file__).parent / "drag_source.py", dropped.as_uri()]
+    )
+    drag(desktop, desktop.wait_for_window(pid=source.pid, title="^Drag source$"), main)
+
+    wait_until(lambda: "end" in source.output()[0].split(), 10, what="the drag's end")
+    # The drag reached the window, and nothing there took the drop.
+    assert source.output()[0].splitlines() == ["begin", "failed no-target", "end"]
+    time.sleep(1.0)
+    assert [r["body"]["kind"] for r in site.reports()] == ["ready"]
+    assert opened_exactly(opened)

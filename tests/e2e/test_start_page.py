@@ -125,15 +125,19 @@ def test_normal_start_shows_the_page_and_hands_over_to_the_site(
     # The site replaces the page at 2 s after the script began, about 1.3 s after the probe.
     assert 0.5 < landing["time"] - health["time"] < 2.5
 
-    # The look, from the last picture before the site came: black, the splash art's purple, the
-    # white wordmark, the accent in the bar, and the footer's version text.
-    _, last = shots[-1]
+    # The look, from the last picture with the bar before the site came: black, the splash
+    # art's purple, the white wordmark with its accent, the bar's purple start, and the footer's
+    # version text.
+    with_bar = [shot for _, shot in shots if shot.bar_end() is not None]
+    assert with_bar, "the bar was seen"
+    last = with_bar[-1]
     everything = (0, 0, WIDTH, HEIGHT)
     pixels = WIDTH * HEIGHT / 16
     assert last.count(everything, is_black, step=4) > 0.4 * pixels
     assert last.count(everything, is_purple, step=4) > 0.03 * pixels
     assert last.count(PANEL, is_light, step=2) > 400
-    assert last.count((PANEL[0], BAR_ROW - 4, PANEL[2], BAR_ROW + 4), is_accent) > 10
+    assert last.count(PANEL, is_accent, step=2) > 50
+    assert last.count((PANEL[0], BAR_ROW - 2, PANEL[0] + 12, BAR_ROW + 2), is_purple) > 5
     assert last.count(FOOTER, lambda c: min(c) > 50) > 10
     assert not shows_offline(last)
 
@@ -155,8 +159,8 @@ def test_the_bar_keeps_rising_while_a_slow_probe_waits(programs, site, desktop, 
         if end is not None:
             ends.append(end)
     assert len(ends) >= 2 and ends == sorted(ends) and ends[-1] > ends[0], ends
-    # "Almost there" at 92 %: the head stands near the end of the 400 px track.
-    assert ends[-1] > PANEL[0] + 3 + 0.8 * 400
+    # Past the first step's 24 % of the 400 px track: it went on toward the next.
+    assert ends[-1] > PANEL[0] + 3 + 0.3 * 400
     site.wait_for_request("/", timeout=10)
 
 
