@@ -14,7 +14,7 @@
 namespace platform::system {
 namespace {
 
-// The base folder specification ignores relative values.
+// XDG base folders must be absolute; a relative value counts as unset.
 std::optional<std::filesystem::path> absolute_from_environment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') {
