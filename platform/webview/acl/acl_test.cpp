@@ -3,6 +3,7 @@
 #include "platform/webview/acl/framework_permissions.h"
 #include "platform/webview/app/framework_command_table.h"
 #include "platform/webview/app/invoke.h"
+#include "platform/webview/bridge/page_texts.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

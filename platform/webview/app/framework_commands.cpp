@@ -1,38 +1,12 @@
 #include "platform/webview/app/framework_command_table.h"
+#include "platform/webview/bridge/command_args.h"
+#include "platform/webview/bridge/page_texts.h"
 #include "platform/webview/window/window_impl.h"
 
 #include <string_view>
 
 namespace platform::webview {
 namespace {
-
-std::string argument_error(const Invoke& call, const std::string& key, const std::string& why) {
-    return "invalid args `" + key + "` for command `" + call.command + "`: " + why;
-}
-
-std::expected<std::string, std::string> text_argument(const Invoke& call, const char* key) {
-    auto member = call.arguments.is_object() ? call.arguments.find(key) : call.arguments.end();
-    if (!call.arguments.is_object() || member == call.arguments.end()) {
-        return std::unexpected(
-            argument_error(call, key, "command " + call.command + " missing required key " + key));
-    }
-    if (!member->is_string()) {
-        return std::unexpected(argument_error(call, key, "expected a string"));
-    }
-    return member->get<std::string>();
-}
-
-std::expected<std::uint64_t, std::string> number_argument(const Invoke& call, const char* key) {
-    auto member = call.arguments.is_object() ? call.arguments.find(key) : call.arguments.end();
-    if (!call.arguments.is_object() || member == call.arguments.end()) {
-        return std::unexpected(
-            argument_error(call, key, "command " + call.command + " missing required key " + key));
-    }
-    if (!member->is_number_unsigned()) {
-        return std::unexpected(argument_error(call, key, "expected an unsigned integer"));
-    }
-    return member->get<std::uint64_t>();
-}
 
 /// Answers a window operation's outcome: its value, null for none, or its error text.
 template <class T>
@@ -60,14 +34,15 @@ std::expected<void, std::string> toggle_maximize(const Window& window) {
 } // namespace
 
 void listen_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
-    auto event = text_argument(call, "event");
-    auto id = event ? number_argument(call, "handler") : std::unexpected(event.error());
+    CommandArgs args(call);
+    auto event = args.get<std::string>("event");
+    auto id = event ? args.get<std::uint64_t>("handler") : std::unexpected(event.error());
     if (!id) {
         call.responder.reject(id.error());
         return;
     }
     if (!is_valid_event_name(*event)) {
-        call.responder.reject("invalid event name `" + *event + "`");
+        call.responder.reject(invalid_event_name_text(*event));
         return;
     }
     window->listeners.listen(call.caller.document, *event, *id);
@@ -75,8 +50,9 @@ void listen_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const I
 }
 
 void unlisten_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
-    auto event = text_argument(call, "event");
-    auto id = event ? number_argument(call, "eventId") : std::unexpected(event.error());
+    CommandArgs args(call);
+    auto event = args.get<std::string>("event");
+    auto id = event ? args.get<std::uint64_t>("eventId") : std::unexpected(event.error());
     if (!id) {
         call.responder.reject(id.error());
         return;
