@@ -17,8 +17,19 @@ std::string deep_link_payload(std::span<const platform::url::Url> links) {
 DeepLinkDelivery::DeepLinkDelivery(std::vector<std::string> schemes)
     : schemes_(std::move(schemes)) {}
 
+void DeepLinkDelivery::set_schemes(std::vector<std::string> schemes) {
+    std::lock_guard lock(mutex_);
+    schemes_ = std::move(schemes);
+}
+
+std::optional<platform::url::Url>
+DeepLinkDelivery::link_from(std::span<const std::string> arguments) const {
+    std::lock_guard lock(mutex_);
+    return deep_link_from_arguments(arguments, schemes_);
+}
+
 void DeepLinkDelivery::read_start_arguments(std::span<const std::string> arguments) {
-    auto link = deep_link_from_arguments(arguments, schemes_);
+    auto link = link_from(arguments);
     if (!link) {
         return;
     }
@@ -27,7 +38,7 @@ void DeepLinkDelivery::read_start_arguments(std::span<const std::string> argumen
 }
 
 void DeepLinkDelivery::receive_arguments(std::span<const std::string> arguments) {
-    auto link = deep_link_from_arguments(arguments, schemes_);
+    auto link = link_from(arguments);
     if (!link) {
         return;
     }

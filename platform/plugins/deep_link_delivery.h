@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,7 +28,11 @@ public:
     using Listener = std::function<void(const std::string& payload)>;
     using ListenerId = std::uint64_t;
 
+    DeepLinkDelivery() = default;
     explicit DeepLinkDelivery(std::vector<std::string> schemes);
+
+    /// Sets the schemes whose links are delivered; before this, none are.
+    void set_schemes(std::vector<std::string> schemes);
 
     /// Reads the process's own command line (program path first): a link on it becomes current.
     void read_start_arguments(std::span<const std::string> arguments);
@@ -42,11 +47,11 @@ public:
     ListenerId listen(Listener listener);
     void unlisten(ListenerId id);
 
-    const std::vector<std::string>& schemes() const { return schemes_; }
-
 private:
-    std::vector<std::string> schemes_;
+    std::optional<platform::url::Url> link_from(std::span<const std::string> arguments) const;
+
     mutable std::mutex mutex_;
+    std::vector<std::string> schemes_;
     std::vector<platform::url::Url> current_;
     std::map<ListenerId, Listener> listeners_;
     ListenerId next_id_ = 1;
