@@ -1,7 +1,6 @@
 """open_chat_window from the site's pages: the "chat" window it makes or brings forward, what
 the chat page is told, how the window closes, and what its pages may load and open."""
 
-import json
 import subprocess
 import time
 import urllib.parse
@@ -33,7 +32,8 @@ def chat_window(desktop, process, mapped=True, timeout=15.0):
 
 def call_in_main(programs, companion, site, args, tag):
     """Calls open_chat_window from main again: a link moves main to the call page."""
-    page = call_page("open_chat_window", args, tag=tag, next=listen_page("tindleway://open", tag=tag))
+    after = listen_page("tindleway://open", tag=tag)
+    page = call_page("open_chat_window", args, tag=tag, next=after)
     hand_over(programs, companion, "tindleway://open" + site_path(page))
     return site.wait_for_report(kind="call", tag=tag)
 
@@ -103,7 +103,8 @@ def test_an_unusable_id_opens_or_raises_the_window_without_one(programs, site, d
 
 
 def test_an_id_of_the_wrong_type_is_refused(programs, site, desktop):
-    site.set_response("/", status=302, headers={"Location": call_page("open_chat_window", {"c": 5}, tag="t")})
+    page = call_page("open_chat_window", {"c": 5}, tag="t")
+    site.set_response("/", status=302, headers={"Location": page})
     companion = programs.companion()
     report = site.wait_for_report(kind="call", tag="t", timeout=30)
     assert report["ok"] is False and report["error_type"] == "string"
@@ -113,7 +114,8 @@ def test_an_id_of_the_wrong_type_is_refused(programs, site, desktop):
 
 
 def test_two_calls_at_once_leave_one_window_and_both_answer_null(programs, site, desktop):
-    page = url("/e2e/calls?" + urllib.parse.urlencode({"cmd": "open_chat_window", "args": "{}", "times": 2, "tag": "both"}))
+    query = {"cmd": "open_chat_window", "args": "{}", "times": 2, "tag": "both"}
+    page = url("/e2e/calls?" + urllib.parse.urlencode(query))
     site.set_response("/", status=302, headers={"Location": page})
     companion = programs.companion()
     report = site.wait_for_report(kind="calls", tag="both", timeout=30)
@@ -144,7 +146,8 @@ def test_win_close_only_hides_the_window_and_the_next_call_shows_its_page_again(
     programs, site, desktop
 ):
     # The chat page hides its own window.
-    site.set_response("/app/chat", status=302, headers={"Location": call_page("win_close", tag="hide")})
+    hide = call_page("win_close", tag="hide")
+    site.set_response("/app/chat", status=302, headers={"Location": hide})
     companion = start_with_chat(programs, site, {})
     report = site.wait_for_report(kind="call", tag="hide")
     assert (report["ok"], report["value"]) == (True, None)
@@ -163,7 +166,10 @@ def test_win_close_only_hides_the_window_and_the_next_call_shows_its_page_again(
 LINK_PAGE = """<!doctype html>
 <meta charset="utf-8">
 <title>Friends & Chat</title>
-<style>html, body { margin: 0; height: 100%; } a { display: block; position: fixed; inset: 0; }</style>
+<style>
+html, body { margin: 0; height: 100%; }
+a { display: block; position: fixed; inset: 0; }
+</style>
 <script>
 const query = new URLSearchParams(location.search);
 const report = (kind) => fetch("/__report", {
@@ -187,9 +193,8 @@ addEventListener("DOMContentLoaded", () => {
 def chat_with_link(programs, site, desktop, to, blank):
     query = {"to": to, **({"blank": "1"} if blank else {})}
     site.set_response("/e2e-chat-link", body=LINK_PAGE, headers={"Content-Type": "text/html"})
-    site.set_response(
-        "/app/chat", status=302, headers={"Location": url("/e2e-chat-link?" + urllib.parse.urlencode(query))}
-    )
+    page = url("/e2e-chat-link?" + urllib.parse.urlencode(query))
+    site.set_response("/app/chat", status=302, headers={"Location": page})
     companion = start_with_chat(programs, site, {})
     site.wait_for_report(kind="listening", tag="main", timeout=15)
     site.wait_for_report(kind="ready")
@@ -211,7 +216,9 @@ def test_a_same_site_link_for_a_new_window_goes_to_main_as_its_path(
 
 
 @pytest.mark.parametrize("blank", [False, True])
-def test_a_foreign_link_goes_to_the_browser_and_the_chat_stays(programs, site, desktop, opened, blank):
+def test_a_foreign_link_goes_to_the_browser_and_the_chat_stays(
+    programs, site, desktop, opened, blank
+):
     companion = chat_with_link(programs, site, desktop, "https://elsewhere.test/x", blank=blank)
     assert opened.wait_for("browser") == ["https://elsewhere.test/x"]
     time.sleep(1.0)

@@ -6,7 +6,6 @@ import hashlib
 import re
 import subprocess
 import time
-import urllib.parse
 
 import pytest
 
@@ -34,7 +33,8 @@ def hand_over(programs, first, *arguments):
 
 def on_site(programs, site, *arguments):
     """A companion whose main window shows a site page, which has reported it is listening."""
-    site.set_response("/", status=302, headers={"Location": listen_page("tindleway://open", tag="main")})
+    page = listen_page("tindleway://open", tag="main")
+    site.set_response("/", status=302, headers={"Location": page})
     companion = programs.companion(*arguments)
     site.wait_for_report(kind="listening", tag="main", timeout=30)
     return companion
