@@ -158,7 +158,7 @@ def main():
     windows = '"main", "toasts" and "chat"' if with_toasts else '"main" and "chat"'
     print(f"peak PSS of the process tree with {windows} open, median of {options.runs} runs")
     if not with_toasts:
-        print('(the program answers no `toast`: no "toasts" window, and no pop-up page in Chromium)')
+        print('(the program answers no `toast`: no "toasts" window, no pop-up page in Chromium)')
     print(f"(load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores)")
     for name, samples in (("tindleway", ours), ("chromium --app", theirs)):
         runs = " ".join(f"{kib / 1024:.1f}" for kib in samples)
