@@ -3,10 +3,11 @@
 #include "platform/system/known_folders.h"
 #include "tools/installer/install_names.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include <functional>
+#include <glib.h>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace installer {
 namespace {
@@ -19,6 +20,44 @@ std::expected<std::filesystem::path, std::string> applications_folder() {
         return std::unexpected(data.error());
     }
     return *data / "applications";
+}
+
+// The user's list of default handlers, in the file that the desktop's own settings write.
+constexpr const char* default_group = "Default Applications";
+constexpr const char* added_group = "Added Associations";
+
+// Reads the list (a missing one is empty), lets `change` edit it and writes it back whole.
+std::expected<void, std::string> change_handler_list(const std::function<void(GKeyFile*)>& change) {
+    const auto config = platform::system::roaming_data_folder();
+    if (!config) {
+        return std::unexpected(config.error());
+    }
+    const auto file = *config / "mimeapps.list";
+    GKeyFile* list = g_key_file_new();
+    GError* failure = nullptr;
+    std::string problem;
+    const int keep = G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS;
+    if (!g_key_file_load_from_file(list, file.c_str(), static_cast<GKeyFileFlags>(keep),
+                                   &failure) &&
+        !g_error_matches(failure, G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
+        problem = "cannot read " + file.string() + ": " + failure->message;
+    } else {
+        change(list);
+        std::error_code error;
+        std::filesystem::create_directories(*config, error);
+        g_clear_error(&failure);
+        if (error) {
+            problem = "cannot create the folder " + config->string() + ": " + error.message();
+        } else if (!g_key_file_save_to_file(list, file.c_str(), &failure)) {
+            problem = "cannot write " + file.string() + ": " + failure->message;
+        }
+    }
+    g_clear_error(&failure);
+    g_key_file_unref(list);
+    if (!problem.empty()) {
+        return std::unexpected(problem);
+    }
+    return {};
 }
 
 } // namespace
@@ -92,29 +131,39 @@ std::expected<void, std::string> install_desktop_entry(const std::filesystem::pa
         g_clear_error(&failure);
         return std::unexpected("cannot write the menu entry " + file.string() + ": " + reason);
     }
-    GDesktopAppInfo* entry = g_desktop_app_info_new_from_filename(file.c_str());
-    if (entry == nullptr) {
-        return std::unexpected("the desktop does not accept the menu entry " + file.string());
-    }
-    // Set by the entry's file name, which is how the user's handler list names it.
-    GDesktopAppInfo* named = g_desktop_app_info_new(std::string(desktop_file_name).c_str());
-    GAppInfo* handler = G_APP_INFO(named != nullptr ? named : entry);
-    const gboolean set = g_app_info_set_as_default_for_type(
-        handler, std::string(scheme_media_type).c_str(), &failure);
-    if (named != nullptr) {
-        g_object_unref(named);
-    }
-    g_object_unref(entry);
-    if (!set) {
-        std::string reason = failure ? failure->message : "unknown reason";
-        g_clear_error(&failure);
-        return std::unexpected("cannot make Tindleway the handler of tindleway: links: " + reason);
-    }
-    return {};
+    return change_handler_list([](GKeyFile* list) {
+        const std::string type(scheme_media_type);
+        const std::string entry(desktop_file_name);
+        g_key_file_set_string(list, default_group, type.c_str(), entry.c_str());
+        // Added associations list the handlers of a type in order of preference.
+        std::vector<std::string> handlers{entry};
+        gsize count = 0;
+        if (gchar** added =
+                g_key_file_get_string_list(list, added_group, type.c_str(), &count, nullptr)) {
+            for (gsize i = 0; i < count; ++i) {
+                if (entry != added[i]) {
+                    handlers.emplace_back(added[i]);
+                }
+            }
+            g_strfreev(added);
+        }
+        std::vector<const gchar*> names;
+        for (const auto& handler : handlers) {
+            names.push_back(handler.c_str());
+        }
+        g_key_file_set_string_list(list, added_group, type.c_str(), names.data(), names.size());
+    });
 }
 
 std::expected<void, std::string> remove_desktop_entry() {
-    g_app_info_reset_type_associations(std::string(scheme_media_type).c_str());
+    auto changed = change_handler_list([](GKeyFile* list) {
+        const std::string type(scheme_media_type);
+        g_key_file_remove_key(list, default_group, type.c_str(), nullptr);
+        g_key_file_remove_key(list, added_group, type.c_str(), nullptr);
+    });
+    if (!changed) {
+        return changed;
+    }
     const auto folder = applications_folder();
     if (!folder) {
         return std::unexpected(folder.error());

@@ -14,7 +14,7 @@ std::string exec_argument(const std::filesystem::path& program);
 std::string desktop_entry_text(const std::filesystem::path& program);
 
 /// Writes the menu entry into the user's applications folder and makes it the default handler
-/// of the URL scheme.
+/// of the URL scheme in the user's handler list (mimeapps.list), as the desktop's settings do.
 std::expected<void, std::string> install_desktop_entry(const std::filesystem::path& program);
 
 /// Removes the menu entry and the user's handler settings for the URL scheme; what is already

@@ -8,9 +8,34 @@
 #include "tools/installer/payloads.h"
 #include "tools/installer/registry_entries.h"
 
+#include <optional>
 #include <system_error>
+#include <thread>
 
 namespace installer {
+
+namespace {
+
+std::expected<void, std::string> install_other_pieces(const InstalledPaths& paths,
+                                                      const Progress& progress) {
+    if (auto written = install_packed_file(uninstaller_payload(), paths.uninstaller, 0755);
+        !written) {
+        return written;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(paths.icon.parent_path(), error);
+    if (error) {
+        return std::unexpected("cannot create the folder " + paths.icon.parent_path().string() +
+                               ": " + error.message());
+    }
+    if (auto written = install_plain_file(icon_payload(), paths.icon, 0644); !written) {
+        return written;
+    }
+    progress("Registering Tindleway");
+    return write_registry_entries(paths);
+}
+
+} // namespace
 
 std::expected<void, std::string> install_into(const std::filesystem::path& folder,
                                               const Progress& progress) {
@@ -37,24 +62,21 @@ std::expected<void, std::string> install_into(const std::filesystem::path& folde
     };
 
     progress("Copying Tindleway");
-    if (auto written = install_packed_file(program_payload(), paths.program, 0755); !written) {
-        return written;
+    // Unpacking the program takes longest: the other pieces are written meanwhile. The menu
+    // entry comes last, as the desktop accepts an entry only for a program that exists.
+    std::optional<std::expected<PreparedFile, std::string>> program;
+    std::thread unpacking(
+        [&] { program.emplace(prepare_packed_file(program_payload(), paths.program, 0755)); });
+    auto others = install_other_pieces(paths, progress);
+    unpacking.join();
+    if (!others) {
+        return others;
     }
-    if (auto written = install_packed_file(uninstaller_payload(), paths.uninstaller, 0755);
-        !written) {
-        return written;
+    if (!*program) {
+        return std::unexpected(program->error());
     }
-    std::filesystem::create_directories(paths.icon.parent_path(), error);
-    if (error) {
-        return std::unexpected("cannot create the folder " + paths.icon.parent_path().string() +
-                               ": " + error.message());
-    }
-    if (auto written = install_plain_file(icon_payload(), paths.icon, 0644); !written) {
-        return written;
-    }
-    progress("Registering Tindleway");
-    if (auto written = write_registry_entries(paths); !written) {
-        return written;
+    if (auto placed = (*program)->commit(); !placed) {
+        return placed;
     }
     return install_desktop_entry(paths.program);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <lzma.h>
 #include <unistd.h>
+#include <utility>
 
 namespace installer {
 namespace {
@@ -77,41 +78,59 @@ std::expected<void, std::string> unpack(std::span<const std::uint8_t> packed, in
     return result;
 }
 
-std::expected<void, std::string> replace_file(const std::filesystem::path& target, mode_t mode,
-                                              const Filler& fill) {
+std::expected<PreparedFile, std::string> prepare_file(const std::filesystem::path& target,
+                                                      mode_t mode, const Filler& fill) {
     std::string temporary =
         (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
     FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-    auto failed = [&](const std::string& reason) -> std::expected<void, std::string> {
-        if (file.valid()) {
-            unlink(temporary.c_str());
-        }
-        return std::unexpected("cannot write " + target.string() + ": " + reason);
-    };
     if (!file.valid()) {
-        return failed(os_error_text(errno));
-    }
-    if (auto filled = fill(file.get()); !filled) {
-        return failed(filled.error());
-    }
-    // Flushed before the rename: after a crash the name holds the old file or the whole new one.
-    if (fchmod(file.get(), mode) != 0 || fsync(file.get()) != 0) {
-        return failed(os_error_text(errno));
-    }
-    if (close(file.release()) != 0) {
-        unlink(temporary.c_str());
         return std::unexpected("cannot write " + target.string() + ": " + os_error_text(errno));
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        return std::unexpected("cannot put " + target.string() +
-                               " in place: " + os_error_text(error));
+    PreparedFile prepared(temporary, target);
+    if (auto filled = fill(file.get()); !filled) {
+        return std::unexpected("cannot write " + target.string() + ": " + filled.error());
     }
-    return {};
+    // Flushed before the rename: after a crash the name holds the old file or the whole new one.
+    if (fchmod(file.get(), mode) != 0 || fsync(file.get()) != 0 || close(file.release()) != 0) {
+        return std::unexpected("cannot write " + target.string() + ": " + os_error_text(errno));
+    }
+    return prepared;
+}
+
+std::expected<void, std::string> replace_file(const std::filesystem::path& target, mode_t mode,
+                                              const Filler& fill) {
+    auto prepared = prepare_file(target, mode, fill);
+    if (!prepared) {
+        return std::unexpected(prepared.error());
+    }
+    return prepared->commit();
 }
 
 } // namespace
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept
+    : temporary_(std::exchange(other.temporary_, {})), target_(std::move(other.target_)) {}
+
+PreparedFile::~PreparedFile() {
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+    }
+}
+
+std::expected<void, std::string> PreparedFile::commit() {
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        return std::unexpected("cannot put " + target_.string() +
+                               " in place: " + os_error_text(errno));
+    }
+    temporary_.clear();
+    return {};
+}
+
+std::expected<PreparedFile, std::string> prepare_packed_file(std::span<const std::uint8_t> packed,
+                                                             const std::filesystem::path& target,
+                                                             mode_t mode) {
+    return prepare_file(target, mode, [packed](int fd) { return unpack(packed, fd); });
+}
 
 std::expected<void, std::string> install_packed_file(std::span<const std::uint8_t> packed,
                                                      const std::filesystem::path& target,
