@@ -16,14 +16,10 @@ namespace {
 constexpr const char* web_view_library = "libwebkit2gtk-4.1.so.0";
 constexpr const char* web_view_package = "libwebkit2gtk-4.1-0";
 
-// The program's windows are web views: without the engine's library it cannot show them.
+// The program's windows are web views: without the engine's library it cannot show them. The
+// library stays loaded: it starts threads and registers types that unloading would pull away.
 bool web_view_runtime_present() {
-    void* library = dlopen(web_view_library, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr) {
-        return false;
-    }
-    dlclose(library);
-    return true;
+    return dlopen(web_view_library, RTLD_LAZY | RTLD_LOCAL) != nullptr;
 }
 
 struct Wizard {
@@ -35,6 +31,7 @@ struct Wizard {
     GtkWidget* install = nullptr;
     GtkWidget* cancel = nullptr;
     std::unique_ptr<BackgroundJob> job;
+    bool installing = false;
     std::expected<void, std::string> result = std::unexpected(std::string());
     std::filesystem::path installed_folder;
     int code = exit_code::failed;
@@ -45,7 +42,7 @@ void set_status(Wizard& wizard, const std::string& text) {
 }
 
 void finish_install(Wizard& wizard) {
-    wizard.job.reset();
+    wizard.installing = false;
     if (!wizard.result) {
         set_status(wizard, "Tindleway couldn't be installed: " + wizard.result.error());
         gtk_widget_set_sensitive(wizard.install, TRUE);
@@ -116,7 +113,7 @@ void close_wizard(GtkButton*, gpointer data) {
 
 gboolean window_closing(GtkWidget*, GdkEvent*, gpointer data) {
     // While the files are being written the window stays; afterwards closing is cancelling.
-    if (static_cast<Wizard*>(data)->job) {
+    if (static_cast<Wizard*>(data)->installing) {
         return TRUE;
     }
     gtk_main_quit();
