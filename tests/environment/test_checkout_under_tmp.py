@@ -280,10 +280,12 @@ def test_run_on_a_desktop_shows_the_companion_there_and_ends_with_0_on_sigint(
     desktop = Desktop(under_tmp, bus_kind)
     try:
         log = under_tmp / "run.log"
+        scratch = under_tmp / "scratch"
+        scratch.mkdir()
         with open(log, "w") as output:
             companion = subprocess.Popen(
                 [checkout / "scripts/test-env", "--run", BIN_DIR / "tindleway"],
-                env=desktop.env(),
+                env={**desktop.env(), "TMPDIR": str(scratch)},
                 stdin=subprocess.DEVNULL,
                 stdout=output,
                 stderr=output,
@@ -297,6 +299,7 @@ def test_run_on_a_desktop_shows_the_companion_there_and_ends_with_0_on_sigint(
             said = log.read_text()
             assert f"on your desktop (display {desktop.display}, your session bus)" in said, said
             wait_until(lambda: not desktop.tray_items(), timeout=30)
+            assert list(scratch.iterdir()) == [], "a bus proxy outlived the environment"
         finally:
             if companion.poll() is None:
                 companion.kill()
