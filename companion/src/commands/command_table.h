@@ -1,8 +1,10 @@
 #pragma once
 
+#include "companion/src/commands/chat_commands.h"
 #include "companion/src/commands/command_args.h"
 #include "companion/src/commands/game_commands.h"
 #include "companion/src/commands/link_commands.h"
+#include "companion/src/commands/sign_in_commands.h"
 #include "companion/src/commands/window_commands.h"
 #include "platform/webview/app/app.h"
 #include "platform/webview/app/invoke.h"
@@ -66,15 +68,15 @@ inline constexpr Command command_table[] = {
     {"get_autostart", not_built_yet, Runs::in_call, site_pages},
     {"set_autostart", not_built_yet, Runs::in_call, site_pages},
     // Browser sign-in.
-    {"begin_browser_sign_in", not_built_yet, Runs::in_call, site_pages},
-    {"take_sign_in", not_built_yet, Runs::in_call, site_pages},
+    {"begin_browser_sign_in", begin_browser_sign_in_command, Runs::in_call, site_pages},
+    {"take_sign_in", take_sign_in_command, Runs::in_call, site_pages},
     // Pop-up notices.
     {"toast", not_built_yet, Runs::as_task, site_pages},
     {"toast_take", not_built_yet, Runs::in_call, toasts_window},
     {"toast_open", not_built_yet, Runs::in_call, toasts_window},
     {"toast_size", not_built_yet, Runs::in_call, toasts_window},
     // Chat window.
-    {"open_chat_window", not_built_yet, Runs::as_task, site_pages},
+    {"open_chat_window", open_chat_window_command, Runs::as_task, site_pages},
     // Updates.
     {"check_update", not_built_yet, Runs::as_task, site_pages},
     {"install_update", not_built_yet, Runs::in_call, site_pages},

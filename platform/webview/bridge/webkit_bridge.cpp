@@ -88,7 +88,7 @@ void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
                 gpointer data) {
     auto* raw = static_cast<WindowImpl*>(data);
     auto app = raw->app.lock();
-    auto window = app ? find_window(*app, raw->window) : nullptr;
+    auto window = app ? raw->weak_from_this().lock() : nullptr;
     if (!window) {
         return;
     }
