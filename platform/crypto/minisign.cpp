@@ -101,20 +101,35 @@ std::string minisign_key_id_text(const MinisignKeyId& id) {
     return text;
 }
 
-std::expected<void, std::string> verify_minisign(const MinisignPublicKey& key,
-                                                 const MinisignSignature& signature,
-                                                 std::span<const std::uint8_t> data) {
+MinisignPrehash::MinisignPrehash() {
+    static_assert(sizeof(crypto_generichash_state) <= sizeof(state_));
+    static_assert(alignof(crypto_generichash_state) <= 64);
     ensure_sodium();
+    crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(state_.data()), nullptr, 0,
+                            crypto_generichash_BYTES_MAX);
+}
+
+void MinisignPrehash::update(std::span<const std::uint8_t> piece) {
+    crypto_generichash_update(reinterpret_cast<crypto_generichash_state*>(state_.data()),
+                              piece.data(), piece.size());
+}
+
+MinisignDigest MinisignPrehash::finish() {
+    MinisignDigest digest{};
+    crypto_generichash_final(reinterpret_cast<crypto_generichash_state*>(state_.data()),
+                             digest.data(), digest.size());
+    return digest;
+}
+
+namespace {
+
+std::expected<void, std::string> verify_message(const MinisignPublicKey& key,
+                                                const MinisignSignature& signature,
+                                                std::span<const std::uint8_t> message) {
     if (signature.key_id != key.id)
         return std::unexpected("the signature was made with the key " +
                                minisign_key_id_text(signature.key_id) + ", not with the key " +
                                minisign_key_id_text(key.id));
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
-    std::span<const std::uint8_t> message = data;
-    if (signature.prehashed) {
-        crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
-        message = digest;
-    }
     if (crypto_sign_verify_detached(signature.signature.data(), message.data(), message.size(),
                                     key.key.data()) != 0)
         return std::unexpected("the signature does not match the data");
@@ -126,6 +141,28 @@ std::expected<void, std::string> verify_minisign(const MinisignPublicKey& key,
                                     global_message.size(), key.key.data()) != 0)
         return std::unexpected("the signature of the trusted comment does not hold");
     return {};
+}
+
+} // namespace
+
+std::expected<void, std::string> verify_minisign(const MinisignPublicKey& key,
+                                                 const MinisignSignature& signature,
+                                                 std::span<const std::uint8_t> data) {
+    ensure_sodium();
+    if (!signature.prehashed)
+        return verify_message(key, signature, data);
+    MinisignPrehash prehash;
+    prehash.update(data);
+    return verify_message(key, signature, prehash.finish());
+}
+
+std::expected<void, std::string> verify_minisign_digest(const MinisignPublicKey& key,
+                                                        const MinisignSignature& signature,
+                                                        const MinisignDigest& digest) {
+    ensure_sodium();
+    if (!signature.prehashed)
+        return std::unexpected("an \"Ed\" signature is checked against the whole data");
+    return verify_message(key, signature, digest);
 }
 
 } // namespace platform::crypto

@@ -40,10 +40,30 @@ std::expected<MinisignSignature, std::string> parse_minisign_signature(std::stri
 /// A key id as minisign prints it: the id read as a little-endian number, in upper-case hex.
 std::string minisign_key_id_text(const MinisignKeyId& id);
 
+/// The BLAKE2b-512 digest that a prehashed ("ED") signature signs.
+using MinisignDigest = std::array<std::uint8_t, 64>;
+
+/// Computes the digest of data that arrives piece by piece, so that it is ready once the last
+/// piece is in.
+class MinisignPrehash {
+public:
+    MinisignPrehash();
+    void update(std::span<const std::uint8_t> piece);
+    MinisignDigest finish();
+
+private:
+    alignas(64) std::array<unsigned char, 384> state_;
+};
+
 /// Checks that the signature was made by this key, that it holds for the data and that its
 /// global signature holds for the trusted comment.
 std::expected<void, std::string> verify_minisign(const MinisignPublicKey& key,
                                                  const MinisignSignature& signature,
                                                  std::span<const std::uint8_t> data);
+
+/// The same check for a prehashed signature, given the data's digest in place of the data.
+std::expected<void, std::string> verify_minisign_digest(const MinisignPublicKey& key,
+                                                        const MinisignSignature& signature,
+                                                        const MinisignDigest& digest);
 
 } // namespace platform::crypto

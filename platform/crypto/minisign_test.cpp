@@ -139,6 +139,21 @@ TEST(VerifyMinisign, RefusesEveryChangedPart) {
     }
 }
 
+TEST(VerifyMinisign, ChecksADigestMadePieceByPiece) {
+    const auto data = package();
+    MinisignPrehash prehash;
+    for (std::size_t at = 0; at < data.size(); at += 5)
+        prehash.update(std::span(data).subspan(at, std::min<std::size_t>(5, data.size() - at)));
+    const auto digest = prehash.finish();
+    EXPECT_TRUE(verify_minisign_digest(update_key(), signature("package.bin.minisig"), digest));
+    auto changed = digest;
+    changed[0] ^= 1;
+    EXPECT_FALSE(verify_minisign_digest(update_key(), signature("package.bin.minisig"), changed));
+    // A legacy signature covers the data itself, which a digest cannot stand in for.
+    EXPECT_FALSE(
+        verify_minisign_digest(update_key(), signature("package.bin.legacy.minisig"), digest));
+}
+
 TEST(VerifyMinisign, RefusesASignatureOfAnotherKey) {
     const auto result =
         verify_minisign(update_key(), signature("package.bin.other.minisig"), package());

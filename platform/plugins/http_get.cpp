@@ -18,6 +18,7 @@ struct ListDeleter {
 struct Transfer {
     CURL* handle;
     std::size_t max_bytes;
+    const BodyObserver& observe;
     std::vector<std::uint8_t> body;
     bool too_large = false;
 };
@@ -35,7 +36,11 @@ std::size_t take_body(char* data, std::size_t, std::size_t count, void* user) {
         transfer.too_large = true;
         return CURL_WRITEFUNC_ERROR;
     }
-    transfer.body.insert(transfer.body.end(), data, data + count);
+    // As bytes, so that the copy is one block move rather than a loop over converted chars.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    transfer.body.insert(transfer.body.end(), bytes, bytes + count);
+    if (transfer.observe)
+        transfer.observe(std::span(transfer.body).last(count));
     return count;
 }
 
@@ -48,7 +53,8 @@ void start_http_client() {
 }
 
 std::expected<HttpResponse, std::string> http_get(const std::string& url, std::string_view accept,
-                                                  const HttpLimits& limits) {
+                                                  const HttpLimits& limits,
+                                                  const BodyObserver& observe) {
     start_http_client();
     std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
     if (!handle)
@@ -56,7 +62,7 @@ std::expected<HttpResponse, std::string> http_get(const std::string& url, std::s
     const std::string accept_header = "Accept: " + std::string(accept);
     std::unique_ptr<curl_slist, ListDeleter> headers(
         curl_slist_append(nullptr, accept_header.c_str()));
-    Transfer transfer{handle.get(), limits.max_body_bytes, {}};
+    Transfer transfer{handle.get(), limits.max_body_bytes, observe, {}};
     char error[CURL_ERROR_SIZE] = "";
     CURL* h = handle.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());

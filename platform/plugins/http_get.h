@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +32,13 @@ struct HttpResponse {
 /// Starts libcurl for the process; call once at start, before any thread uses http_get.
 void start_http_client();
 
+/// Sees each piece of a body as it arrives.
+using BodyObserver = std::function<void(std::span<const std::uint8_t> piece)>;
+
 /// An HTTP GET over http or https (redirects followed, at most 10) with the given Accept header.
 /// Any status is an answer; no connection, a time-out or a body over the cap is an error.
 std::expected<HttpResponse, std::string> http_get(const std::string& url, std::string_view accept,
-                                                  const HttpLimits& limits);
+                                                  const HttpLimits& limits,
+                                                  const BodyObserver& observe = {});
 
 } // namespace platform::plugins

@@ -123,30 +123,59 @@ Updater::check_at(const std::string& endpoint) const {
                   std::move(entry->signature), settings_};
 }
 
+namespace {
+
+std::expected<crypto::MinisignSignature, std::string> read_signature(const Update& update) {
+    const auto file = crypto::decode_base64(update.signature);
+    if (!file)
+        return std::unexpected("the update's signature is not base64");
+    auto signature = crypto::parse_minisign_signature(
+        std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+    if (!signature)
+        return std::unexpected("the update's signature cannot be read: " + signature.error());
+    return *signature;
+}
+
+std::string verification_error(const std::string& reason) {
+    return "the update package failed verification: " + reason;
+}
+
+} // namespace
+
 std::expected<std::vector<std::uint8_t>, std::string> download_update(const Update& update) {
-    auto response = http_get(update.download_url, "application/octet-stream", package_limits);
+    const auto signature = read_signature(update);
+    if (!signature)
+        return std::unexpected(signature.error());
+    // A prehashed signature's digest is computed while the package arrives, so the check is
+    // done when the download is.
+    crypto::MinisignPrehash prehash;
+    BodyObserver observe;
+    if (signature->prehashed)
+        observe = [&](std::span<const std::uint8_t> piece) { prehash.update(piece); };
+    auto response =
+        http_get(update.download_url, "application/octet-stream", package_limits, observe);
     if (!response)
         return std::unexpected(response.error());
     if (response->status < 200 || response->status > 299)
         return std::unexpected("the update package at " + update.download_url +
                                " answered status " + std::to_string(response->status));
-    if (auto verified = verify_update(update, response->body); !verified)
-        return std::unexpected(verified.error());
+    const auto verified =
+        signature->prehashed
+            ? crypto::verify_minisign_digest(update.settings.key, *signature, prehash.finish())
+            : crypto::verify_minisign(update.settings.key, *signature, response->body);
+    if (!verified)
+        return std::unexpected(verification_error(verified.error()));
     return std::move(response->body);
 }
 
 std::expected<void, std::string> verify_update(const Update& update,
                                                std::span<const std::uint8_t> package) {
-    const auto file = crypto::decode_base64(update.signature);
-    if (!file)
-        return std::unexpected("the update's signature is not base64");
-    const auto signature = crypto::parse_minisign_signature(
-        std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+    const auto signature = read_signature(update);
     if (!signature)
-        return std::unexpected("the update's signature cannot be read: " + signature.error());
+        return std::unexpected(signature.error());
     if (auto verified = crypto::verify_minisign(update.settings.key, *signature, package);
         !verified)
-        return std::unexpected("the update package failed verification: " + verified.error());
+        return std::unexpected(verification_error(verified.error()));
     return {};
 }
 

@@ -71,6 +71,9 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     protocol_version = "HTTP/1.1"
     server_version = "TindlewayTestSite"
+    # Headers and body leave in separate writes; without this the body of a small answer waits
+    # for the client's delayed acknowledgement (40 ms).
+    disable_nagle_algorithm = True
 
     def setup(self):
         super().setup()
