@@ -86,7 +86,7 @@ std::expected<Updater, std::string> Updater::build(const nlohmann::ordered_json&
     const auto mode = read_install_mode(settings);
     if (!mode)
         return std::unexpected(mode.error());
-    auto current = parse_release_version(current_version);
+    auto current = text::parse_release_version(current_version);
     if (!current)
         return std::unexpected("the running program's version: " + current.error());
     return Updater(UpdaterSettings{std::move(*endpoints), *key, *mode}, std::move(*current));
@@ -117,7 +117,7 @@ Updater::check_at(const std::string& endpoint) const {
     auto entry = parse_update_manifest(text, update_platform_keys());
     if (!entry)
         return std::unexpected(entry.error());
-    if (compare_precedence(entry->version, current_) <= 0)
+    if (text::compare_precedence(entry->version, current_) <= 0)
         return std::nullopt;
     return Update{std::move(entry->version_text), std::move(entry->url),
                   std::move(entry->signature), settings_};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/crypto/minisign.h"
-#include "platform/plugins/version_precedence.h"
+#include "platform/text/semantic_version.h"
 
 #include <cstdint>
 #include <expected>
@@ -50,12 +50,12 @@ public:
     const UpdaterSettings& settings() const { return settings_; }
 
 private:
-    Updater(UpdaterSettings settings, ReleaseVersion current)
+    Updater(UpdaterSettings settings, text::ReleaseVersion current)
         : settings_(std::move(settings)), current_(std::move(current)) {}
     std::expected<std::optional<Update>, std::string> check_at(const std::string& endpoint) const;
 
     UpdaterSettings settings_;
-    ReleaseVersion current_;
+    text::ReleaseVersion current_;
 };
 
 /// Fetches the update's package into memory and verifies it; an answer outside 200-299, a

@@ -107,10 +107,10 @@ parse_update_manifest(std::string_view json_text, std::span<const std::string> p
         return std::unexpected(version.error());
     if (!*version)
         return std::unexpected("the update manifest has no \"version\"");
-    std::string_view text = **version;
-    while (text.starts_with('v'))
-        text.remove_prefix(1);
-    auto parsed = parse_release_version(text);
+    std::string_view version_text = **version;
+    while (version_text.starts_with('v'))
+        version_text.remove_prefix(1);
+    auto parsed = text::parse_release_version(version_text);
     if (!parsed)
         return std::unexpected(parsed.error());
     auto location = chosen_location(manifest, platform_keys);
@@ -119,7 +119,7 @@ parse_update_manifest(std::string_view json_text, std::span<const std::string> p
     auto url = package_url(location->url);
     if (!url)
         return std::unexpected(url.error());
-    return ManifestEntry{std::string(text), std::move(*parsed), std::move(*url),
+    return ManifestEntry{std::string(version_text), std::move(*parsed), std::move(*url),
                          std::move(location->signature)};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/plugins/version_precedence.h"
+#include "platform/text/semantic_version.h"
 
 #include <expected>
 #include <span>
@@ -14,7 +14,7 @@ namespace platform::plugins {
 struct ManifestEntry {
     /// The version text with its leading "v"s removed.
     std::string version_text;
-    ReleaseVersion version;
+    text::ReleaseVersion version;
     /// The package's address, serialised.
     std::string url;
     /// The base64 text of the package's minisign signature file.
