@@ -80,15 +80,15 @@ write_private_program(std::span<const std::uint8_t> bytes) {
     return file;
 }
 
-std::expected<void, std::string> run_package_and_exit(std::span<const std::uint8_t> package,
-                                                      const std::vector<std::string>& arguments) {
+std::string run_package_and_exit(std::span<const std::uint8_t> package,
+                                 const std::vector<std::string>& arguments) {
     const auto file = write_private_program(package);
     if (!file)
-        return std::unexpected(file.error());
+        return file.error();
     auto started = system::spawn_process(*file, arguments);
     if (!started) {
         ::unlink(file->c_str());
-        return std::unexpected(started.error());
+        return started.error();
     }
     std::_Exit(0);
 }

@@ -19,8 +19,9 @@ std::expected<std::filesystem::path, std::string>
 write_private_program(std::span<const std::uint8_t> bytes);
 
 /// Writes the package as a private program, starts it with these arguments and ends this
-/// process at once with exit code 0, with no orderly shutdown; returns only with an error.
-std::expected<void, std::string> run_package_and_exit(std::span<const std::uint8_t> package,
-                                                      const std::vector<std::string>& arguments);
+/// process at once with exit code 0, with no orderly shutdown. Returns only when that fails,
+/// with the reason.
+std::string run_package_and_exit(std::span<const std::uint8_t> package,
+                                 const std::vector<std::string>& arguments);
 
 } // namespace platform::plugins

@@ -66,9 +66,8 @@ TEST_F(PackageInstall, RunsThePackageWithItsArgumentsAndEndsWithZero) {
 
 TEST_F(PackageInstall, ReportsAPackageThatCannotStart) {
     const std::vector<std::uint8_t> not_a_program = {0, 1, 2, 3};
-    const auto result = run_package_and_exit(not_a_program, {});
-    ASSERT_FALSE(result);
-    EXPECT_TRUE(result.error().starts_with("cannot start ")) << result.error();
+    const auto error = run_package_and_exit(not_a_program, {});
+    EXPECT_TRUE(error.starts_with("cannot start ")) << error;
     // Nothing is left behind in the temporary folder.
     EXPECT_TRUE(std::filesystem::is_empty(folder_ / ("tmp-" + std::to_string(geteuid()))));
 }

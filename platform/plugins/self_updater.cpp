@@ -179,12 +179,11 @@ std::expected<void, std::string> verify_update(const Update& update,
     return {};
 }
 
-std::expected<void, std::string> install_update(const Update&,
-                                                std::span<const std::uint8_t> package) {
+std::string install_update(const Update&, std::span<const std::uint8_t> package) {
     // Passive is the one install mode that the settings admit.
     const auto program = system::current_program_path();
     if (!program)
-        return std::unexpected(program.error());
+        return program.error();
     return run_package_and_exit(package, passive_install_arguments(program->parent_path()));
 }
 

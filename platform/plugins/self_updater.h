@@ -67,8 +67,8 @@ std::expected<void, std::string> verify_update(const Update& update,
                                                std::span<const std::uint8_t> package);
 
 /// Writes the package to a private temporary file, starts it with the install mode's command
-/// line and ends this process at once with exit code 0; returns only with an error.
-std::expected<void, std::string> install_update(const Update& update,
-                                                std::span<const std::uint8_t> package);
+/// line and ends this process at once with exit code 0. Returns only when that fails, with the
+/// reason.
+std::string install_update(const Update& update, std::span<const std::uint8_t> package);
 
 } // namespace platform::plugins
