@@ -152,13 +152,12 @@ std::expected<std::vector<std::uint8_t>, std::string> download_update(const Upda
     BodyObserver observe;
     if (signature->prehashed)
         observe = [&](std::span<const std::uint8_t> piece) { prehash.update(piece); };
-    auto response =
-        http_get(update.download_url, "application/octet-stream", package_limits, observe);
+    auto response = http_get(update.url, "application/octet-stream", package_limits, observe);
     if (!response)
         return std::unexpected(response.error());
     if (response->status < 200 || response->status > 299)
-        return std::unexpected("the update package at " + update.download_url +
-                               " answered status " + std::to_string(response->status));
+        return std::unexpected("the update package at " + update.url + " answered status " +
+                               std::to_string(response->status));
     const auto verified =
         signature->prehashed
             ? crypto::verify_minisign_digest(update.settings.key, *signature, prehash.finish())

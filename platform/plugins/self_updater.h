@@ -28,7 +28,8 @@ struct UpdaterSettings {
 struct Update {
     /// The version as the manifest gives it, leading "v"s removed.
     std::string version;
-    std::string download_url;
+    /// Where the package is downloaded from.
+    std::string url;
     /// The base64 text of the package's minisign signature file.
     std::string signature;
     UpdaterSettings settings;

@@ -107,7 +107,7 @@ TEST(UpdaterCheck, FindsOnlyANewerVersion) {
         }
         ASSERT_TRUE(*found) << c.manifest;
         EXPECT_EQ((*found)->version, c.version);
-        EXPECT_EQ((*found)->download_url, server.url("p"));
+        EXPECT_EQ((*found)->url, server.url("p"));
         EXPECT_EQ((*found)->signature, signature);
     }
     EXPECT_TRUE(server.requests().starts_with("/latest.json\tapplication/json\n"));
