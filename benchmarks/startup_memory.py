@@ -2,7 +2,7 @@
 """Start-up time to the first painted frame, and memory, of the companion beside a Chromium app
 window on the same start page.
 
-    benchmarks/startup_memory.py [--runs N] [--settle S] [PROGRAM [ARGS...]]
+    benchmarks/startup_memory.py [--runs N] [--settle S] [--busy N] [PROGRAM [ARGS...]]
 
 Runs inside the test environment (enters it when started outside). For each run, in turn:
 
@@ -21,8 +21,12 @@ Memory is the peak, sampled every 50 ms for --settle seconds from the first fram
 process tree's PSS (web, network and GPU processes count), from /proc/PID/smaps_rollup, beside
 its private memory (Private_Clean + Private_Dirty). PSS shares each page among every process on
 the machine that maps it, so it falls while other programs map the same libraries (on a shared
-machine, other WebKit and Chromium processes) and rises when they end; the private figure does
-not depend on them. Each run starts in a fresh home and profile.
+machine, other WebKit and Chromium processes) and rises when they end: the same program reads
+from 0.4x to 0.7x of Chromium's depending on what else runs. Two figures do not depend on that:
+the private one, and "own", taken at the end of --settle: every page the tree has resident,
+each counted once however many of its processes map it (its private pages, and the distinct
+frames behind its shared mappings, from /proc/PID/pagemap), which is its PSS on a machine where
+nothing else maps the same files. Each run starts in a fresh home and profile.
 """
 
 import argparse
@@ -31,6 +35,7 @@ import pathlib
 import shutil
 import signal
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -99,6 +104,52 @@ def tree_memory_kib(root, home):
             elif name in ("Private_Clean", "Private_Dirty"):
                 private += int(value.split()[0])
     return pss, private
+
+
+def tree_own_kib(root, home):
+    """The pages resident in the run's processes, each counted once however many of them map it,
+    in KiB; None where the page frames cannot be read (they need CAP_SYS_ADMIN)."""
+    page_kib = os.sysconf("SC_PAGE_SIZE") // 1024
+    private, frames = 0, set()
+    for pid in process_tree(root, home):
+        try:
+            smaps = pathlib.Path(f"/proc/{pid}/smaps").read_text().splitlines()
+            pagemap = open(f"/proc/{pid}/pagemap", "rb")
+        except OSError:
+            continue
+        with pagemap:
+            shared, area = 0, None
+            # Each mapping's header line, then its fields; the shared pages of a mapping are
+            # looked up once its Shared_* fields are read.
+            for line in smaps + ["0-0 end"]:
+                head = line.split(None, 1)[0]
+                if "-" in head and not head.endswith(":"):
+                    if area and shared:
+                        frames |= present_frames(pagemap, *area)
+                    start, end = (int(x, 16) for x in head.split("-"))
+                    area, shared = (start, end), 0
+                    continue
+                name, _, value = line.partition(":")
+                if name in ("Private_Clean", "Private_Dirty"):
+                    private += int(value.split()[0])
+                elif name in ("Shared_Clean", "Shared_Dirty"):
+                    shared += int(value.split()[0])
+    if frames == {0}:
+        return None
+    return private + len(frames - {0}) * page_kib
+
+
+def present_frames(pagemap, start, end):
+    """The page frames behind the resident pages of start..end, from an open /proc/PID/pagemap;
+    0 stands for every frame the kernel does not show."""
+    page = os.sysconf("SC_PAGE_SIZE")
+    pagemap.seek(start // page * 8)
+    entries = pagemap.read((end - start) // page * 8)
+    frames = set()
+    for (entry,) in struct.iter_unpack("<Q", entries):
+        if entry >> 63 and not (entry >> 56) & 1:  # present, and mapped by more than this one
+            frames.add(entry & ((1 << 55) - 1))
+    return frames
 
 
 def tree_pss_kib(root, home):
@@ -174,7 +225,7 @@ def build_helper(scratch, source, *libraries):
 
 def measure(argv, environment, watch, settle, what):
     """(seconds from start to the first painted frame, peak tree PSS and private memory in KiB
-    over settle seconds from that frame) of one run."""
+    over settle seconds from that frame, the tree's own memory in KiB at their end) of one run."""
     home = environment["HOME"]
     watcher = subprocess.Popen(
         [watch, "--top", str(TITLE_BAR), "--timeout", "30"],
@@ -199,9 +250,10 @@ def measure(argv, environment, watch, settle, what):
             raise RuntimeError(f"{what}: no painted frame (the program {state})")
         first_frame = float(painted[0])
         pss, private = peak_memory_kib(popen.pid, home, settle)
+        own = tree_own_kib(popen.pid, home)
     finally:
         end_tree(popen, home)
-    return first_frame - start, pss, private
+    return first_frame - start, pss, private, own
 
 
 def main():
@@ -211,6 +263,9 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="measured runs of each (default 5)")
     parser.add_argument(
         "--settle", type=float, default=3, help="seconds of memory sampling from the first frame"
+    )
+    parser.add_argument(
+        "--busy", type=int, default=0, help="processes that keep a core busy during the runs"
     )
     parser.add_argument("program", nargs=argparse.REMAINDER, help="default build/bin/tindleway")
     options = parser.parse_args()
@@ -240,12 +295,20 @@ def main():
         "WebKit MiniBrowser": lambda: run(lambda home: [MINIBROWSER, SHELL_PAGE], "MiniBrowser"),
     }
     results = {name: [] for name in contenders}
-    # One unmeasured round warms the file cache; then the contenders take turns, run by run.
-    for measure_one in contenders.values():
-        measure_one()
-    for _ in range(options.runs):
-        for name, measure_one in contenders.items():
-            results[name].append(measure_one())
+    spinners = [
+        subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(options.busy)
+    ]
+    try:
+        # One unmeasured round warms the file cache; then the contenders take turns, run by run.
+        for measure_one in contenders.values():
+            measure_one()
+        for _ in range(options.runs):
+            for name, measure_one in contenders.items():
+                results[name].append(measure_one())
+    finally:
+        for spinner in spinners:
+            spinner.kill()
+            spinner.wait()
 
     load = os.getloadavg()
     print(
@@ -254,18 +317,22 @@ def main():
     )
     print(
         f"(load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} on {os.cpu_count()} cores "
-        "when the runs ended)"
+        f"when the runs ended; {options.busy} busy processes of the benchmark's own)"
     )
-    print(f"{'':18} {'frame':>8} {'PSS':>9} {'private':>9}   frames (s); PSS (MiB)")
+    print(
+        f"{'':18} {'frame':>8} {'PSS':>9} {'private':>9} {'own':>9}   frames (s); PSS (MiB)"
+    )
     medians = {}
     for name, samples in results.items():
-        seconds, pss, private = (statistics.median(column) for column in zip(*samples))
-        medians[name] = (seconds, pss / 1024, private / 1024)
-        frames = " ".join(f"{s:.3f}" for s, _, _ in samples)
-        sizes = " ".join(f"{p / 1024:.0f}" for _, p, _ in samples)
+        seconds, pss, private = (statistics.median(column) for column in list(zip(*samples))[:3])
+        owns = [own for *_, own in samples if own is not None]
+        own = statistics.median(owns) / 1024 if owns else float("nan")
+        medians[name] = (seconds, pss / 1024, private / 1024, own)
+        frames = " ".join(f"{s:.3f}" for s, *_ in samples)
+        sizes = " ".join(f"{p / 1024:.0f}" for _, p, *_ in samples)
         print(
-            f"{name:18} {seconds:7.3f}s {pss / 1024:5.0f} MiB {private / 1024:5.0f} MiB   "
-            f"{frames}; {sizes}"
+            f"{name:18} {seconds:7.3f}s {pss / 1024:5.0f} MiB {private / 1024:5.0f} MiB "
+            f"{own:5.0f} MiB   {frames}; {sizes}"
         )
 
     ours, theirs = list(medians.values())[0], medians["chromium --app"]
@@ -273,7 +340,7 @@ def main():
         f"first frame {ours[0]:.3f} s against {theirs[0]:.3f} s: {ours[0] / theirs[0]:.2f}x "
         f"(target at most {TIME_RATIO_IDLE}x idle, {TIME_RATIO_LOADED}x loaded); "
         f"PSS {ours[1] / theirs[1]:.2f}x (target at most {MEMORY_RATIO_TARGET}x), "
-        f"private {ours[2] / theirs[2]:.2f}x"
+        f"private {ours[2] / theirs[2]:.2f}x, own {ours[3] / theirs[3]:.2f}x"
     )
 
 
