@@ -11,6 +11,11 @@ import urllib.parse
 
 PAGES = pathlib.Path(__file__).resolve().parent / "pages"
 SHELL = pathlib.Path(__file__).resolve().parents[2] / "companion" / "shell"
+# The start page's font: the build takes it from the npm package, not from the shell folder.
+FIGTREE = (
+    SHELL.parents[1]
+    / "node_modules/@fontsource-variable/figtree/files/figtree-latin-wght-normal.woff2"
+)
 
 SITE_HOSTS = {"tindleway.test", "www.tindleway.test"}
 DOWNLOAD_HOST = "dl.tindleway.test"
@@ -60,7 +65,8 @@ CONTENT_TYPES = {
 }
 
 # Sent by pages served from the companion's shell folder once they have loaded.
-BEACON = b'<script src="/__shell-beacon.js"></script>'
+# Deferred, so that it holds up neither the parser nor the first frame of the page compared.
+BEACON = b'<script src="/__shell-beacon.js" defer></script>'
 BEACON_SCRIPT = (
     b"addEventListener('load', () => "
     b"fetch('/__shell-loaded', { method: 'POST', keepalive: true }));\n"
@@ -166,8 +172,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     def send_shell_file(self, relative):
         """Serves the companion's own local pages, so a browser can load the same start page."""
-        path = (SHELL / relative).resolve()
-        if not path.is_relative_to(SHELL) or not path.is_file():
+        path = FIGTREE if relative == "figtree.woff2" else (SHELL / relative).resolve()
+        if not (path == FIGTREE or path.is_relative_to(SHELL)) or not path.is_file():
             return self.send_page("not-found.html", status=404)
         body = path.read_bytes()
         if path.suffix == ".html":
