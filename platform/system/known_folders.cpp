@@ -23,6 +23,8 @@ std::optional<std::filesystem::path> absolute_from_environment(const char* name)
     return std::filesystem::path(value);
 }
 
+} // namespace
+
 std::expected<std::filesystem::path, std::string> home_folder() {
     if (auto home = absolute_from_environment("HOME")) {
         return *home;
@@ -38,6 +40,8 @@ std::expected<std::filesystem::path, std::string> home_folder() {
     }
     return std::filesystem::path(entry.pw_dir);
 }
+
+namespace {
 
 std::expected<std::filesystem::path, std::string>
 xdg_folder(const char* variable, const std::filesystem::path& below_home) {

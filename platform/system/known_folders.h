@@ -6,6 +6,9 @@
 
 namespace platform::system {
 
+/// The user's home: HOME when it is absolute, else the home in the user list.
+std::expected<std::filesystem::path, std::string> home_folder();
+
 /// Local application data: XDG_DATA_HOME, else ~/.local/share.
 std::expected<std::filesystem::path, std::string> local_data_folder();
 
