@@ -19,4 +19,8 @@ std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t offset
 /// True when the whole text is well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
 
+/// The text's first `characters` characters (all of it when it is shorter), never cut inside a
+/// multi-byte sequence. Allocates nothing, so a signal handler may call it.
+std::string_view first_characters(std::string_view text, std::size_t characters);
+
 } // namespace platform::text
