@@ -77,6 +77,15 @@ std::expected<std::filesystem::path, std::string> local_data_folder() {
     return xdg_folder("XDG_DATA_HOME", ".local/share");
 }
 
+std::expected<std::filesystem::path, std::string>
+application_log_folder(std::string_view identifier) {
+    auto data = local_data_folder();
+    if (!data) {
+        return std::unexpected(data.error());
+    }
+    return *data / identifier / "logs";
+}
+
 std::expected<std::filesystem::path, std::string> roaming_data_folder() {
     return xdg_folder("XDG_CONFIG_HOME", ".config");
 }
