@@ -6,6 +6,7 @@
 #include <atomic>
 #include <backtrace.h>
 #include <cstddef>
+#include <thread>
 
 // From libiberty: demangles into a callback, without allocating.
 extern "C" int cplus_demangle_v3_callback(const char* mangled, int options,
@@ -108,11 +109,14 @@ void prepare_stack_traces() {
         return;
     }
     auto* created = backtrace_create_state(nullptr, 1, ignore_error, nullptr);
-    // One trace now reads the debug information, which later traces then only look up.
-    backtrace_full(
-        created, 0, [](void*, std::uintptr_t, const char*, int, const char*) { return 0; },
-        ignore_error, nullptr);
     state.store(created);
+    // One trace reads the debug information (about 0.1 s for the program), which later traces
+    // then only look up; off the calling thread, so start-up does not wait for it.
+    std::thread([created] {
+        backtrace_full(
+            created, 0, [](void*, std::uintptr_t, const char*, int, const char*) { return 0; },
+            ignore_error, nullptr);
+    }).detach();
 }
 
 StackTrace capture_stack_trace(TraceStart start) {

@@ -5,8 +5,9 @@
 
 namespace platform::system {
 
-/// Reads the program's debug information now, so that later traces, from a signal handler too,
-/// only look up what is already mapped. Safe to call more than once; call it on one thread.
+/// Makes stack traces possible and starts reading the program's debug information on a thread
+/// of its own, so that later traces, from a signal handler too, only look up what is already
+/// mapped. Safe to call more than once; call it on one thread.
 void prepare_stack_traces();
 
 /// Where a captured trace starts: past the crash machinery's own frames, or at the frame that
