@@ -4,6 +4,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -104,13 +105,22 @@ volatile int* volatile unmapped = reinterpret_cast<volatile int*>(16);
     *pointer = 1;
 }
 
+// Under AddressSanitizer its own handler, the one installed before ours, ends the process.
+bool ended_by_fault(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
+#else
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+#endif
+}
+
 TEST_F(FatalErrorDeathTest, AFaultNamesTheSignalItsAddressAndTheFaultingLine) {
     EXPECT_EXIT(
         {
             install_test_hook();
             write_through(unmapped);
         },
-        testing::KilledBySignal(SIGSEGV),
+        ended_by_fault,
         "crash hook ran\n   0: write_through\n +at .*fatal_error_test.cpp:"
         "[0-9]+\n(.*\n)*panicked at .*fatal_error_test.cpp:[0-9]+:0:\nSIGSEGV at 0x10\n");
 }
