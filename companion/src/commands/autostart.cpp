@@ -52,11 +52,12 @@ std::expected<bool, std::string> set_autostart(bool on) {
     return read_autostart();
 }
 
-platform::webview::Answer get_autostart_command(const CommandArgs&) {
+platform::webview::Answer get_autostart_command(const platform::webview::App&, const CommandArgs&) {
     return platform::webview::Json(read_autostart());
 }
 
-platform::webview::Answer set_autostart_command(const CommandArgs& args) {
+platform::webview::Answer set_autostart_command(const platform::webview::App&,
+                                                const CommandArgs& args) {
     const auto on = args.get<bool>("on");
     if (!on) {
         return std::unexpected(on.error());

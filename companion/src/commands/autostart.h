@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/src/commands/command_args.h"
+#include "platform/webview/app/app.h"
 #include "platform/webview/app/invoke.h"
 
 #include <expected>
@@ -23,9 +24,11 @@ std::string autostart_command(const std::filesystem::path& program);
 std::expected<bool, std::string> set_autostart(bool on);
 
 /// `get_autostart`: `read_autostart`; never rejects.
-platform::webview::Answer get_autostart_command(const CommandArgs& args);
+platform::webview::Answer get_autostart_command(const platform::webview::App& app,
+                                                const CommandArgs& args);
 
 /// `set_autostart`: turns autostart on or off as the boolean "on" asks.
-platform::webview::Answer set_autostart_command(const CommandArgs& args);
+platform::webview::Answer set_autostart_command(const platform::webview::App& app,
+                                                const CommandArgs& args);
 
 } // namespace tindleway

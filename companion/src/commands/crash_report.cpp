@@ -93,7 +93,8 @@ std::optional<std::string> take_crash_report() {
     return std::string(platform::text::first_characters(text, crash_report_characters));
 }
 
-platform::webview::Answer take_crash_report_command(const CommandArgs&) {
+platform::webview::Answer take_crash_report_command(const platform::webview::App&,
+                                                    const CommandArgs&) {
     const auto report = take_crash_report();
     return report ? platform::webview::Json(*report) : platform::webview::Json(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "companion/src/commands/command_args.h"
 #include "platform/system/fatal_error.h"
+#include "platform/webview/app/app.h"
 #include "platform/webview/app/invoke.h"
 
 #include <cstddef>
@@ -41,6 +42,7 @@ void start_crash_report(const std::filesystem::path& log_folder);
 std::optional<std::string> take_crash_report();
 
 /// `take_crash_report`: the report as a JSON string, or null; never rejects.
-platform::webview::Answer take_crash_report_command(const CommandArgs& args);
+platform::webview::Answer take_crash_report_command(const platform::webview::App& app,
+                                                    const CommandArgs& args);
 
 } // namespace tindleway
