@@ -1,6 +1,7 @@
 #include "companion/src/startup/setup_app.h"
 
 #include "companion/src/commands/crash_report.h"
+#include "companion/src/commands/update_commands.h"
 #include "companion/src/startup/deep_links.h"
 #include "companion/src/windows/main_webview_hooks.h"
 #include "companion/src/windows/main_window.h"
@@ -24,6 +25,7 @@ std::expected<void, std::string> setup_app(platform::webview::App& app) {
     if (auto logs = platform::system::application_log_folder(app.description().config.identifier)) {
         start_crash_report(*logs);
     }
+    update_loop(app);
     return {};
 }
 
