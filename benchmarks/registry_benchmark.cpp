@@ -32,6 +32,8 @@ struct SeededStores {
         root = pattern;
         setenv("REGISTRY_USER_DIR", (root / "user").c_str(), 1);
         setenv("REGISTRY_MACHINE_DIR", (root / "machine").c_str(), 1);
+        // The Run key is the desktop's autostart folder under the configuration folder.
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         for (const char* scheme : {"steam", "com.epicgames.launcher", "roblox-player", "fivem"}) {
             const auto key = std::string("Software\\Classes\\") + scheme;
             registry::set_key_value(registry::Hive::current_user, key, "URL Protocol",
@@ -82,7 +84,7 @@ void autostart_read(benchmark::State& state) {
 }
 BENCHMARK(autostart_read);
 
-// Each write is a committed transaction on disk.
+// Each write replaces the autostart entry on disk, flushed.
 void autostart_write(benchmark::State& state) {
     stores();
     const auto data = registry::string_value("\"/opt/t/tindleway\" --minimized");

@@ -1,16 +1,19 @@
 #include "platform/registry/registry.h"
 
+#include "platform/registry/autostart_folder.h"
+#include "platform/registry/desktop_keys.h"
 #include "platform/registry/hive_store.h"
 #include "platform/registry/store_location.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
 namespace platform::registry {
 
 /// Where an open key lies: one place in a hive, or for the classes root the place that takes
-/// writes followed by the machine's place that reads fall back to.
+/// writes followed by the machine's place that reads fall back to; or the desktop's own record.
 struct Key::State {
     struct Place {
         HiveStore store;
@@ -21,6 +24,10 @@ struct Key::State {
     std::string path;
     Access access;
     std::vector<Place> places;
+    /// Set for the Run key: the autostart folder that holds its values instead of a store.
+    std::optional<std::filesystem::path> autostart;
+    /// What the desktop records for the key, read after the store's own values.
+    DesktopKey desktop;
 };
 
 namespace {
@@ -140,21 +147,76 @@ Result<std::vector<Place>> places_of(Hive hive, const Components& components, Ac
     return places;
 }
 
+Key make_state(Hive hive, std::string_view path, Access access, std::vector<Place> places,
+               std::optional<std::filesystem::path> autostart, DesktopKey desktop) {
+    return Key(
+        std::make_unique<Key::State>(Key::State{hive, std::string(path), access, std::move(places),
+                                                std::move(autostart), std::move(desktop)}));
+}
+
+// The Run key is the autostart folder; nothing lies below it.
+Result<Key> make_run_key(std::string_view path, Access access, bool create) {
+    const auto folder = autostart_folder();
+    if (!folder) {
+        return std::unexpected(
+            Error{create ? result_code::access_denied : result_code::file_not_found});
+    }
+    auto usable = create ? make_autostart_folder(*folder) : check_autostart_folder(*folder, access);
+    if (!usable) {
+        return std::unexpected(usable.error());
+    }
+    return make_state(Hive::current_user, path, access, {}, *folder, {});
+}
+
+// The desktop is asked about a scheme only when the store has no key for it.
+std::optional<DesktopKey> desktop_scheme_key(const Components& components) {
+    if (components.empty()) {
+        return std::nullopt;
+    }
+    auto in_store = classes_places({components.front()}, Access::read, false);
+    if (in_store || in_store.error().code != result_code::file_not_found) {
+        return std::nullopt;
+    }
+    return scheme_handler_key(components);
+}
+
 Result<Key> make_key(Hive hive, std::string_view path, Access access, bool create) {
     auto components = split_path(path);
     if (!components) {
         return std::unexpected(components.error());
     }
+    if (hive == Hive::current_user) {
+        switch (relation_to_run_key(*components)) {
+        case RunKeyRelation::run_key:
+            return make_run_key(path, access, create);
+        case RunKeyRelation::below_run_key:
+            return std::unexpected(
+                Error{create ? result_code::access_denied : result_code::file_not_found});
+        case RunKeyRelation::elsewhere:
+            break;
+        }
+    }
     auto places = places_of(hive, *components, access, create);
+    const bool read_only = !create && access == Access::read;
     if (!places) {
+        if (read_only && places.error().code == result_code::file_not_found) {
+            auto desktop = hive == Hive::classes_root   ? desktop_scheme_key(*components)
+                           : hive == Hive::current_user ? steam_key(*components)
+                                                        : std::nullopt;
+            if (desktop) {
+                return make_state(hive, path, access, {}, std::nullopt, std::move(*desktop));
+            }
+        }
         return std::unexpected(places.error());
     }
-    return Key(std::make_unique<Key::State>(
-        Key::State{hive, std::string(path), access, std::move(*places)}));
+    auto desktop = read_only && hive == Hive::current_user ? steam_key(*components) : std::nullopt;
+    return make_state(hive, path, access, std::move(*places), std::nullopt,
+                      desktop.value_or(DesktopKey{}));
 }
 
+// The desktop's own records are read only.
 Result<const Place*> writing_place(const Key& key) {
-    if (key.access() != Access::write) {
+    if (key.access() != Access::write || key.state().places.empty()) {
         return std::unexpected(Error{result_code::access_denied});
     }
     return &key.state().places.front();
@@ -209,16 +271,34 @@ Result<Key> create_key(Hive hive, std::string_view path) {
     return make_key(hive, path, Access::write, true);
 }
 
+namespace {
+
+Result<Value> restricted(Result<Value> value, TypeMask accepted) {
+    if (value && (accept(value->type) & accepted) == 0) {
+        return std::unexpected(Error{result_code::unsupported_type});
+    }
+    return value;
+}
+
+} // namespace
+
 Result<Value> get_value(const Key& key, std::string_view name, TypeMask accepted) {
-    for (const auto& place : key.state().places) {
+    const auto& state = key.state();
+    if (state.autostart) {
+        return restricted(read_autostart_value(*state.autostart, name), accepted);
+    }
+    for (const auto& place : state.places) {
         auto value = place.store.get_value(place.key, name);
         if (!value && value.error().code == result_code::file_not_found) {
             continue;
         }
-        if (value && (accept(value->type) & accepted) == 0) {
-            return std::unexpected(Error{result_code::unsupported_type});
+        return restricted(std::move(value), accepted);
+    }
+    const auto folded = fold_name(name);
+    for (const auto& [desktop_name, value] : state.desktop.values) {
+        if (fold_name(desktop_name) == folded) {
+            return restricted(value, accepted);
         }
-        return value;
     }
     return std::unexpected(Error{result_code::file_not_found});
 }
@@ -233,6 +313,9 @@ Result<Value> get_value(Hive hive, std::string_view path, std::string_view name,
 }
 
 Result<void> set_value(const Key& key, std::string_view name, const Value& value) {
+    if (key.state().autostart && key.access() == Access::write) {
+        return write_autostart_value(*key.state().autostart, name, value);
+    }
     auto place = writing_place(key);
     if (!place) {
         return std::unexpected(place.error());
@@ -251,9 +334,11 @@ Result<void> set_key_value(Hive hive, std::string_view path, std::string_view na
 
 namespace {
 
-// For the classes root the user's names come first and hide the machine's of the same name.
+// For the classes root the user's names come first and hide the machine's of the same name;
+// the desktop's names come last.
 Result<std::vector<std::string>>
-merged_names(const Key& key, Result<std::vector<std::string>> (HiveStore::*list)(KeyId) const) {
+merged_names(const Key& key, Result<std::vector<std::string>> (HiveStore::*list)(KeyId) const,
+             const std::vector<std::string>& desktop_names) {
     std::vector<std::pair<std::string, std::string>> by_fold;
     for (const auto& place : key.state().places) {
         auto names = (place.store.*list)(place.key);
@@ -263,6 +348,9 @@ merged_names(const Key& key, Result<std::vector<std::string>> (HiveStore::*list)
         for (auto& name : *names) {
             by_fold.emplace_back(fold_name(name), std::move(name));
         }
+    }
+    for (const auto& name : desktop_names) {
+        by_fold.emplace_back(fold_name(name), name);
     }
     std::stable_sort(by_fold.begin(), by_fold.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -278,14 +366,24 @@ merged_names(const Key& key, Result<std::vector<std::string>> (HiveStore::*list)
 } // namespace
 
 Result<std::vector<std::string>> value_names(const Key& key) {
-    return merged_names(key, &HiveStore::value_names);
+    if (key.state().autostart) {
+        return autostart_value_names(*key.state().autostart);
+    }
+    std::vector<std::string> desktop_names;
+    for (const auto& [name, value] : key.state().desktop.values) {
+        desktop_names.push_back(name);
+    }
+    return merged_names(key, &HiveStore::value_names, desktop_names);
 }
 
 Result<std::vector<std::string>> subkey_names(const Key& key) {
-    return merged_names(key, &HiveStore::subkey_names);
+    return merged_names(key, &HiveStore::subkey_names, key.state().desktop.subkeys);
 }
 
 Result<void> delete_value(const Key& key, std::string_view name) {
+    if (key.state().autostart && key.access() == Access::write) {
+        return delete_autostart_value(*key.state().autostart, name);
+    }
     auto place = writing_place(key);
     if (!place) {
         return std::unexpected(place.error());
@@ -314,6 +412,10 @@ Result<void> remove_key(Hive hive, std::string_view path, bool with_subkeys) {
     auto key = open_key(hive, path, Access::write);
     if (!key) {
         return std::unexpected(key.error());
+    }
+    // The autostart folder holds other programs' entries too: it is never removed whole.
+    if (key->state().places.empty()) {
+        return std::unexpected(Error{result_code::access_denied});
     }
     const auto& place = key->state().places.front();
     return place.store.delete_key(place.key, with_subkeys);

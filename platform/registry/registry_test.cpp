@@ -8,7 +8,7 @@
 namespace platform::registry {
 namespace {
 
-constexpr auto run_key = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr auto settings_key = "Software\\Example\\Settings";
 
 Error error_of(const auto& result) {
     return result ? Error{result_code::success} : result.error();
@@ -17,18 +17,19 @@ Error error_of(const auto& result) {
 class Registry : public TemporaryStores {};
 
 TEST_F(Registry, ReadingAStoreThatDoesNotExistIsNotFoundAndCreatesNothing) {
-    EXPECT_EQ(error_of(open_key(Hive::current_user, run_key)), Error{result_code::file_not_found});
+    EXPECT_EQ(error_of(open_key(Hive::current_user, settings_key)),
+              Error{result_code::file_not_found});
     EXPECT_EQ(error_of(get_value(Hive::local_machine, "Software", "x")),
               Error{result_code::file_not_found});
     EXPECT_EQ(error_of(open_key(Hive::classes_root, "steam")), Error{result_code::file_not_found});
-    EXPECT_EQ(error_of(delete_key_value(Hive::current_user, run_key, "Tindleway")),
+    EXPECT_EQ(error_of(delete_key_value(Hive::current_user, settings_key, "Tindleway")),
               Error{result_code::file_not_found});
     EXPECT_FALSE(std::filesystem::exists(user_dir_));
     EXPECT_FALSE(std::filesystem::exists(machine_dir_));
 }
 
 TEST_F(Registry, TheFirstWriteMakesTheStoreTheUsersFolderPrivate) {
-    ASSERT_TRUE(set_key_value(Hive::current_user, run_key, "Tindleway", string_value("x")));
+    ASSERT_TRUE(set_key_value(Hive::current_user, settings_key, "Tindleway", string_value("x")));
     ASSERT_TRUE(set_key_value(Hive::local_machine, "Software", "x", string_value("x")));
     EXPECT_TRUE(std::filesystem::is_regular_file(store_file(Hive::current_user).value()));
     EXPECT_EQ(std::filesystem::status(user_dir_).permissions(), std::filesystem::perms::owner_all);
@@ -59,8 +60,8 @@ TEST_F(Registry, KeyAndValueNamesIgnoreAsciiCaseAndKeepTheirFirstSpelling) {
 }
 
 TEST_F(Registry, ReadsHonourTheTypeRestriction) {
-    ASSERT_TRUE(set_key_value(Hive::current_user, run_key, "Tindleway", dword_value(1)));
-    ASSERT_TRUE(set_key_value(Hive::current_user, run_key, "Other",
+    ASSERT_TRUE(set_key_value(Hive::current_user, settings_key, "Tindleway", dword_value(1)));
+    ASSERT_TRUE(set_key_value(Hive::current_user, settings_key, "Other",
                               string_value("%HOME%\\x", ValueType::expand_sz)));
     struct Case {
         const char* name;
@@ -77,7 +78,7 @@ TEST_F(Registry, ReadsHonourTheTypeRestriction) {
         {"Missing", accept(ValueType::sz), result_code::file_not_found},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(error_of(get_value(Hive::current_user, run_key, c.name, c.accepted)),
+        EXPECT_EQ(error_of(get_value(Hive::current_user, settings_key, c.name, c.accepted)),
                   Error{c.code})
             << c.name << " " << c.accepted;
     }
@@ -113,15 +114,15 @@ TEST_F(Registry, TheDefaultValueHasTheEmptyName) {
 }
 
 TEST_F(Registry, DeletingAValueTwiceFindsNothingTheSecondTime) {
-    ASSERT_TRUE(set_key_value(Hive::current_user, run_key, "Tindleway", string_value("x")));
-    ASSERT_TRUE(set_key_value(Hive::current_user, run_key, "Other", string_value("y")));
-    EXPECT_EQ(error_of(delete_key_value(Hive::current_user, run_key, "TINDLEWAY")),
+    ASSERT_TRUE(set_key_value(Hive::current_user, settings_key, "Tindleway", string_value("x")));
+    ASSERT_TRUE(set_key_value(Hive::current_user, settings_key, "Other", string_value("y")));
+    EXPECT_EQ(error_of(delete_key_value(Hive::current_user, settings_key, "TINDLEWAY")),
               Error{result_code::success});
-    EXPECT_EQ(error_of(delete_key_value(Hive::current_user, run_key, "Tindleway")),
+    EXPECT_EQ(error_of(delete_key_value(Hive::current_user, settings_key, "Tindleway")),
               Error{result_code::file_not_found});
     EXPECT_EQ(error_of(delete_key_value(Hive::current_user, "Software\\Missing", "Tindleway")),
               Error{result_code::file_not_found});
-    EXPECT_EQ(get_value(Hive::current_user, run_key, "Other"), string_value("y"));
+    EXPECT_EQ(get_value(Hive::current_user, settings_key, "Other"), string_value("y"));
 }
 
 TEST_F(Registry, DeletingAKeyTakesItsValuesAndRefusesWhileItHasSubkeys) {
@@ -150,19 +151,20 @@ TEST_F(Registry, DeletingAKeyTakesItsValuesAndRefusesWhileItHasSubkeys) {
 }
 
 TEST_F(Registry, AHandleSeesItsKeyDeletedAndCannotWriteWhenReadOnly) {
-    ASSERT_TRUE(set_key_value(Hive::current_user, run_key, "Tindleway", string_value("x")));
-    auto reader = open_key(Hive::current_user, run_key);
-    auto writer = open_key(Hive::current_user, run_key, Access::write);
+    ASSERT_TRUE(set_key_value(Hive::current_user, settings_key, "Tindleway", string_value("x")));
+    auto reader = open_key(Hive::current_user, settings_key);
+    auto writer = open_key(Hive::current_user, settings_key, Access::write);
     ASSERT_TRUE(reader && writer);
     EXPECT_EQ(error_of(set_value(*reader, "Tindleway", string_value("y"))),
               Error{result_code::access_denied});
     EXPECT_EQ(error_of(delete_value(*reader, "Tindleway")), Error{result_code::access_denied});
 
-    ASSERT_TRUE(delete_key(Hive::current_user, run_key));
+    ASSERT_TRUE(delete_key(Hive::current_user, settings_key));
     EXPECT_EQ(error_of(get_value(*reader, "Tindleway")), Error{result_code::key_deleted});
     EXPECT_EQ(error_of(set_value(*writer, "Tindleway", string_value("y"))),
               Error{result_code::key_deleted});
-    EXPECT_EQ(error_of(open_key(Hive::current_user, run_key)), Error{result_code::file_not_found});
+    EXPECT_EQ(error_of(open_key(Hive::current_user, settings_key)),
+              Error{result_code::file_not_found});
 }
 
 TEST_F(Registry, MalformedPathsAreRefused) {

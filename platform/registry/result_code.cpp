@@ -1,5 +1,7 @@
 #include "platform/registry/result_code.h"
 
+#include <cerrno>
+
 namespace platform::registry {
 
 std::string system_message(std::int32_t code) {
@@ -10,6 +12,8 @@ std::string system_message(std::int32_t code) {
         return "The system cannot find the file specified.";
     case result_code::access_denied:
         return "Access is denied.";
+    case result_code::disk_full:
+        return "There is not enough space on the disk.";
     case result_code::invalid_parameter:
         return "The parameter is incorrect.";
     case result_code::bad_database:
@@ -24,6 +28,26 @@ std::string system_message(std::int32_t code) {
         return "Data of this type is not supported.";
     default:
         return "Unknown error " + std::to_string(code) + ".";
+    }
+}
+
+Error error_from_errno(int error_number) {
+    switch (error_number) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return Error{result_code::access_denied};
+    case ENOENT:
+    case ENOTDIR:
+        return Error{result_code::file_not_found};
+    case ENOSPC:
+    case EDQUOT:
+        return Error{result_code::disk_full};
+    case ENAMETOOLONG:
+        return Error{result_code::invalid_parameter};
+    default:
+        return Error{result_code::io_failed};
     }
 }
 

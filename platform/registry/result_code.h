@@ -14,7 +14,10 @@ inline constexpr std::int32_t file_not_found = 2;
 /// The key was opened read-only, the store cannot be written or is held by another writer, or a
 /// key to be deleted still has subkeys (ERROR_ACCESS_DENIED).
 inline constexpr std::int32_t access_denied = 5;
-/// A malformed key path, such as an empty component (ERROR_INVALID_PARAMETER).
+/// The disk holding the data is full (ERROR_DISK_FULL).
+inline constexpr std::int32_t disk_full = 112;
+/// A malformed key path, such as an empty component, or a name or data that the place holding
+/// the key cannot take (ERROR_INVALID_PARAMETER).
 inline constexpr std::int32_t invalid_parameter = 87;
 /// The store's file is not a database or is damaged (ERROR_BADDB).
 inline constexpr std::int32_t bad_database = 1009;
@@ -32,6 +35,10 @@ struct Error {
 
     friend bool operator==(const Error&, const Error&) = default;
 };
+
+/// The result code nearest to a file-system errno: refusals are access_denied, missing files
+/// file_not_found, a full disk disk_full, a name too long invalid_parameter, the rest io_failed.
+Error error_from_errno(int error_number);
 
 /// The system's message for a result code ("Access is denied.").
 std::string system_message(std::int32_t code);

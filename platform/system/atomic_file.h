@@ -13,4 +13,14 @@ namespace platform::system {
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& file,
                                                        std::string_view contents);
 
+/// Why an atomic write failed: the errno of the step that failed, and the text that says so.
+struct WriteFailure {
+    int error_number = 0;
+    std::string text;
+};
+
+/// `write_file_atomically`, for callers that map the cause to codes of their own.
+std::expected<void, WriteFailure>
+write_file_atomically_with_cause(const std::filesystem::path& file, std::string_view contents);
+
 } // namespace platform::system

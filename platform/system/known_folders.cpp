@@ -23,6 +23,8 @@ std::optional<std::filesystem::path> absolute_from_environment(const char* name)
     return std::filesystem::path(value);
 }
 
+} // namespace
+
 std::expected<std::filesystem::path, std::string> home_folder() {
     if (auto home = absolute_from_environment("HOME")) {
         return *home;
@@ -38,6 +40,8 @@ std::expected<std::filesystem::path, std::string> home_folder() {
     }
     return std::filesystem::path(entry.pw_dir);
 }
+
+namespace {
 
 std::expected<std::filesystem::path, std::string>
 xdg_folder(const char* variable, const std::filesystem::path& below_home) {
@@ -71,6 +75,15 @@ private_folder_under(const std::filesystem::path& base, const char* prefix) {
 
 std::expected<std::filesystem::path, std::string> local_data_folder() {
     return xdg_folder("XDG_DATA_HOME", ".local/share");
+}
+
+std::expected<std::filesystem::path, std::string>
+application_log_folder(std::string_view identifier) {
+    auto data = local_data_folder();
+    if (!data) {
+        return std::unexpected(data.error());
+    }
+    return *data / identifier / "logs";
 }
 
 std::expected<std::filesystem::path, std::string> roaming_data_folder() {

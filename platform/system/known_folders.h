@@ -3,11 +3,19 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform::system {
 
+/// The user's home: HOME when it is absolute, else the home in the user list.
+std::expected<std::filesystem::path, std::string> home_folder();
+
 /// Local application data: XDG_DATA_HOME, else ~/.local/share.
 std::expected<std::filesystem::path, std::string> local_data_folder();
+
+/// An application's log folder: the local application data, the application's identifier, "logs".
+std::expected<std::filesystem::path, std::string>
+application_log_folder(std::string_view identifier);
 
 /// Roaming application data: XDG_CONFIG_HOME, else ~/.config.
 std::expected<std::filesystem::path, std::string> roaming_data_folder();

@@ -16,6 +16,19 @@ std::expected<std::filesystem::path, std::string> current_program_path() {
     return path;
 }
 
+std::expected<std::filesystem::path, std::string>
+program_path_for_command_line(const std::filesystem::path& path) {
+    const std::string& text = path.native();
+    if (text.ends_with(" (deleted)")) {
+        return std::unexpected("the running program's file was deleted or replaced: " + text);
+    }
+    if (text.find_first_of("\"\n\r") != std::string::npos) {
+        return std::unexpected("the running program's path cannot be written in a command line: " +
+                               text);
+    }
+    return path;
+}
+
 std::string program_file_name(std::string_view base_name) {
     return std::string(base_name);
 }

@@ -15,6 +15,24 @@ TEST(ProgramPath, IsTheAbsolutePathOfThisTestProgram) {
     EXPECT_TRUE(std::filesystem::is_regular_file(*path));
 }
 
+TEST(ProgramPath, OnlyAPathACommandLineCanCarryIsUsableThere) {
+    EXPECT_EQ(program_path_for_command_line("/opt/a b/tindleway"), "/opt/a b/tindleway");
+    const struct {
+        std::string_view path;
+        std::string_view says;
+    } refused[] = {
+        {"/opt/tindleway (deleted)", "deleted or replaced"},
+        {"/opt/a\"b/tindleway", "cannot be written in a command line"},
+        {"/opt/a\nb/tindleway", "cannot be written in a command line"},
+    };
+    for (const auto& c : refused) {
+        const auto path = program_path_for_command_line(c.path);
+        ASSERT_FALSE(path) << c.path;
+        EXPECT_NE(path.error().find(c.says), std::string::npos) << path.error();
+        EXPECT_NE(path.error().find(c.path), std::string::npos) << path.error();
+    }
+}
+
 TEST(ProgramPath, ProgramFileNameHasNoSuffix) {
     EXPECT_EQ(program_file_name("tindleway"), "tindleway");
 }

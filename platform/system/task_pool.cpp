@@ -1,5 +1,7 @@
 #include "platform/system/task_pool.h"
 
+#include "platform/system/crash_traps.h"
+
 namespace platform::system {
 
 TaskPool::TaskPool(std::size_t max_threads) : max_threads_(max_threads == 0 ? 1 : max_threads) {}
@@ -21,7 +23,11 @@ void TaskPool::spawn(Task task) {
     }
     queue_.push_back(std::move(task));
     if (idle_ < queue_.size() && threads_.size() < max_threads_) {
-        threads_.emplace_back([this] { work(); });
+        threads_.emplace_back([this] {
+            // A worker's stack overflow is reported like any other fatal signal.
+            use_alternate_signal_stack();
+            work();
+        });
     } else {
         wake_.notify_one();
     }

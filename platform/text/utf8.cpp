@@ -40,6 +40,17 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::string_view first_characters(std::string_view text, std::size_t characters) {
+    std::size_t starts = 0;
+    for (std::size_t offset = 0; offset < text.size(); ++offset) {
+        // Every byte but a continuation byte starts a character.
+        if ((static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80 && starts++ == characters) {
+            return text.substr(0, offset);
+        }
+    }
+    return text;
+}
+
 std::string to_valid_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

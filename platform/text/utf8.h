@@ -20,6 +20,10 @@ std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t offset
 /// True when the whole text is well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
 
+/// The text's first `characters` characters (all of it when it is shorter), never cut inside a
+/// multi-byte sequence. Allocates nothing, so a signal handler may call it.
+std::string_view first_characters(std::string_view text, std::size_t characters);
+
 /// The text with each maximal ill-formed subsequence replaced by U+FFFD, as the Encoding
 /// Standard's UTF-8 decoder does.
 std::string to_valid_utf8(std::string_view text);

@@ -27,6 +27,13 @@ class Machine:
         environment = {**os.environ, **self.home.environment(), **self.env}
         subprocess.run(argv, env=environment, check=True, stdout=subprocess.DEVNULL)
 
+    def forget_desktop_handler(self, scheme):
+        """Takes the desktop's handler for the scheme out of this user's default handlers."""
+        mimeapps = self.home.config / "mimeapps.list"
+        lines = mimeapps.read_text(encoding="utf-8").splitlines(keepends=True)
+        kept = [line for line in lines if not line.startswith(f"x-scheme-handler/{scheme}=")]
+        mimeapps.write_text("".join(kept), encoding="utf-8")
+
     def register_protocol(self, scheme, command=None):
         key = "HKCU\\Software\\Classes\\" + scheme
         self.reg_add(key, "URL Protocol", "")
@@ -47,6 +54,8 @@ def make_machine(programs, scratch):
     machine.register_protocol("com.epicgames.launcher", f'"{scratch}/gone/launcher" "%1"')
     machine.register_protocol("roblox-player")
     machine.register_protocol("minecraft", "minecraft-launcher %u")
+    # The store has no key for fivem, so the desktop is asked, and it knows no handler.
+    machine.forget_desktop_handler("fivem")
 
     steam = scratch / "Steam"
     library = scratch / "SteamLibrary"
@@ -132,3 +141,21 @@ def test_site_page_gets_the_answers_the_launcher_files_imply(programs, site, ope
     answer("play")
     opened.wait_for("launcher", 1)
     assert opened.lines("launcher") == [EPIC_LINK_A]
+
+
+def test_a_handler_the_desktop_knows_counts_as_installed(programs, site):
+    """The environment's desktop hands the launcher schemes to its recording launcher; nothing is
+    in the store."""
+    home = programs.new_home()
+    Machine(home, home.root).forget_desktop_handler("minecraft")
+    site.set_response("/", status=302, headers={"Location": call_page("game_apps", tag="apps")})
+    programs.companion(home=home)
+    report = site.wait_for_report(kind="call", tag="apps")
+    assert report["ok"], report
+    assert report["value"] == {
+        "steam": True,
+        "epic": True,
+        "roblox": True,
+        "fivem": True,
+        "minecraft": False,
+    }

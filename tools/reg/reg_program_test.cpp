@@ -96,6 +96,19 @@ TEST_F(RegProgram, QueryOfAMissingKeyOrValueFailsWithWindowsMessage) {
     }
 }
 
+TEST_F(RegProgram, QueryOfTheRunKeyShowsTheDesktopsAutostartEntries) {
+    std::filesystem::create_directories(autostart_dir_);
+    std::ofstream(autostart_dir_ / "Tindleway.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Tindleway\nExec=\"/opt/tindle way/tindleway\" "
+           "--minimized\n";
+    auto shown = reg(
+        {"query", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "/v", "tindleway"});
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_EQ(shown.out,
+              "\r\nHKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
+              "    tindleway    REG_SZ    \"/opt/tindle way/tindleway\" --minimized\r\n\r\n");
+}
+
 TEST_F(RegProgram, QueryOfTheDefaultValue) {
     ASSERT_TRUE(registry::create_key(registry::Hive::current_user, "Software\\Classes\\tindleway"));
     auto unset = reg({"query", "HKCR\\tindleway", "/ve"});

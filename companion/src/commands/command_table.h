@@ -1,7 +1,9 @@
 #pragma once
 
+#include "companion/src/commands/autostart.h"
 #include "companion/src/commands/chat_commands.h"
 #include "companion/src/commands/command_args.h"
+#include "companion/src/commands/crash_report.h"
 #include "companion/src/commands/game_commands.h"
 #include "companion/src/commands/link_commands.h"
 #include "companion/src/commands/sign_in_commands.h"
@@ -66,8 +68,8 @@ inline constexpr Command command_table[] = {
     // Desktop notifications.
     {"notify", not_built_yet, Runs::in_call, site_pages},
     // Autostart.
-    {"get_autostart", not_built_yet, Runs::in_call, site_pages},
-    {"set_autostart", not_built_yet, Runs::in_call, site_pages},
+    {"get_autostart", get_autostart_command, Runs::in_call, site_pages},
+    {"set_autostart", set_autostart_command, Runs::in_call, site_pages},
     // Browser sign-in.
     {"begin_browser_sign_in", begin_browser_sign_in_command, Runs::in_call, site_pages},
     {"take_sign_in", take_sign_in_command, Runs::in_call, site_pages},
@@ -82,7 +84,7 @@ inline constexpr Command command_table[] = {
     {"check_update", check_update_command, Runs::as_task, site_pages},
     {"install_update", install_update_command, Runs::in_call, site_pages},
     // Crash report.
-    {"take_crash_report", not_built_yet, Runs::in_call, site_pages},
+    {"take_crash_report", take_crash_report_command, Runs::in_call, site_pages},
     // Game launchers.
     {"game_apps", game_apps_command, Runs::in_call, site_pages},
     {"steam_game_installed", steam_game_installed_command, Runs::in_call, site_pages},
