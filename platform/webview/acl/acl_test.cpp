@@ -115,9 +115,16 @@ TEST(FrameworkPermissions, CoverTheCommandsOfThePageApi) {
 }
 
 // A page's key finds its row through the namespace without "core:"; anything else finds none.
+// The row is told by its place in the table: a sanitizer build cannot fold an address's
+// comparison with null at compile time.
 consteval bool finds(std::string_view key, std::string_view manifest, std::string_view name) {
     const FrameworkCommand* command = find_framework_command(key);
-    return command && command->manifest == manifest && command->name == name;
+    for (const FrameworkCommand& row : framework_command_table) {
+        if (&row == command) {
+            return row.manifest == manifest && row.name == name;
+        }
+    }
+    return false;
 }
 static_assert(finds("plugin:event|listen", "core:event", "listen"));
 static_assert(finds("plugin:window|start_dragging", "core:window", "start_dragging"));
