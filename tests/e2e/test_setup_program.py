@@ -1,0 +1,460 @@
+"""The setup program in a fresh test home, driven through its page with real clicks: its window,
+the welcome panel's offers, an install through the working and done panels to the installed
+program's start, a failing install and Try again, the hand-over to the installer's wizard where
+the web-view runtime is missing, and what the page may do with its window."""
+
+import os
+import pathlib
+import re
+import sqlite3
+import subprocess
+import time
+
+import pytest
+
+from harness import installation
+from harness.installation import UNINSTALL_KEY
+from harness.programs import BIN_DIR, end_process
+from harness.screen_text import read_text
+from harness.waiting import wait_until
+
+WIDTH, HEIGHT = 780, 460
+ACCENT = (183, 243, 74)
+PROBE = BIN_DIR / "installer_run_probe"
+WEBKIT = "libwebkit2gtk-4.1.so.0"
+
+# Where the page puts things in its 780 x 460 window (setup/ui/setup.css): the panel's column
+# from 56 px, 360 px wide; the title bar's buttons, 46 px each, at the right; the footer.
+PANEL = (40, 60, 430, 420)
+CLOSE = (757, 20)
+MINIMIZE = (711, 20)
+FOOTER = (45, 420, 165, 450)
+STEP_ROW_LABELS = ("Getting things ready", "Installing Tindleway", "Adding shortcuts", "Almost done")
+
+
+class Shot:
+    """One screenshot of the setup window, as rows of (red, green, blue)."""
+
+    def __init__(self, desktop, window, path):
+        desktop.screenshot(path, window)
+        self.path = path
+        self.taken = time.monotonic()
+        self.raw = subprocess.run(
+            ["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True
+        ).stdout
+        assert len(self.raw) == WIDTH * HEIGHT * 3, "the window has its size"
+
+    def pixel(self, x, y):
+        at = (y * WIDTH + x) * 3
+        return tuple(self.raw[at : at + 3])
+
+    def count(self, box, test, step=1):
+        left, top, right, bottom = box
+        return sum(
+            1
+            for y in range(top, bottom, step)
+            for x in range(left, right, step)
+            if test(self.pixel(x, y))
+        )
+
+    def primary_button(self):
+        """The box of the solid accent button, or None when none shows."""
+        rows = [
+            y
+            for y in range(PANEL[1], PANEL[3])
+            if sum(1 for x in range(PANEL[0], PANEL[2]) if is_accent(self.pixel(x, y))) > 140
+        ]
+        if len(rows) < 30:
+            return None
+        columns = [x for x in range(PANEL[0], PANEL[2]) if is_accent(self.pixel(x, rows[len(rows) // 2]))]
+        return (min(columns), min(rows), max(columns) + 1, max(rows) + 1)
+
+    def bar(self):
+        """(row, right end) of the progress bar's fill, or None when no bar shows."""
+        for y in range(PANEL[1] + 100, PANEL[3]):
+            if is_fill_start(self.pixel(58, y)) and is_fill_start(self.pixel(60, y)):
+                end = 58
+                while end < 420 and not is_track(self.pixel(end + 3, y)):
+                    end += 1
+                return y, end
+        return None
+
+    def tick(self):
+        """Whether the done panel's accent disc shows at the panel's left edge."""
+        return self.count((50, 180, 110, 330), is_accent) > 900 and self.primary_button() is None
+
+    def panel(self):
+        """Which panel shows: "working" and "done" by their pictures, else what the buttons say."""
+        if self.bar() is not None:
+            return "working"
+        if self.tick():
+            return "done"
+        if self.primary_button() is not None:
+            return "buttons"
+        return None
+
+    def text(self, box, threshold=55, light_text=True, line=True):
+        return read_text(self.path, box, threshold, light_text, line)
+
+    def button_text(self):
+        # Inside the rounded corners, which would read as strokes.
+        left, top, right, bottom = self.primary_button()
+        return self.text((left + 8, top + 6, right - 8, bottom - 6), threshold=50, light_text=False)
+
+    def panel_text(self):
+        button = self.primary_button()
+        top = button[1] - 110 if button else 150
+        return self.text((PANEL[0], top, PANEL[2], button[1] - 10 if button else 350), line=False)
+
+    def version(self):
+        return self.text(FOOTER, threshold=20)
+
+
+def near(colour, target, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, target))
+
+
+def is_accent(colour):
+    return near(colour, ACCENT, 45)
+
+
+def is_black(colour):
+    return max(colour) < 24
+
+
+def is_light(colour):
+    return min(colour) > 200
+
+
+def is_purple(colour):
+    red, green, blue = colour
+    return blue > 60 and blue > green + 30 and red > green
+
+
+def is_fill_start(colour):
+    # The fill's gradient starts at #6E32D2.
+    return near(colour, (110, 50, 210), 50)
+
+
+def is_track(colour):
+    return max(colour) < 40
+
+
+def assert_the_look(shot, box, pixels, colour=is_accent):
+    """The page's look in every panel: black, the splash art's purple, the white wordmark, the
+    panel's own colour in its box (the accent by default), and the footer's version."""
+    everything = (0, 0, WIDTH, HEIGHT)
+    area = WIDTH * HEIGHT / 16
+    assert shot.count(everything, is_black, step=4) > 0.35 * area
+    assert shot.count(everything, is_purple, step=4) > 0.03 * area
+    assert shot.count((40, 60, 320, 330), is_light, step=2) > 500, "the white wordmark"
+    assert shot.count(box, colour) > pixels
+    assert shot.version() == "v0.1.1"
+
+
+def setup_window(desktop, setup):
+    return desktop.wait_for_window(pid=setup.pid, title="^Tindleway Setup$", timeout=20)
+
+
+def painted(desktop, window, artifacts, name):
+    """A screenshot once the page has painted and the art has settled."""
+    counter = iter(range(10_000))
+
+    def settled():
+        shot = Shot(desktop, window, artifacts / f"{name}-{next(counter)}.png")
+        return shot.primary_button() is not None and shot.version() == "v0.1.1" and shot
+
+    time.sleep(1.6)
+    return wait_until(settled, 20, interval=0.2, what=f"the {name} panel painted")
+
+
+def click_centre(desktop, window, box):
+    desktop.click(window, (box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+
+
+def open_button(shot):
+    """Where Open stands: right of the primary button, 10 px after it."""
+    left, top, right, bottom = shot.primary_button()
+    return (right + 10, top, right + 150, bottom)
+
+
+def normal_hints(window):
+    hints = subprocess.run(
+        ["xprop", "-id", str(window.id), "WM_NORMAL_HINTS"], capture_output=True, text=True
+    ).stdout
+    size = lambda label: tuple(map(int, re.search(rf"{label} size: (\d+) by (\d+)", hints).groups()))
+    return size("minimum"), size("maximum")
+
+
+def allowed_actions(window):
+    return subprocess.run(
+        ["xprop", "-id", str(window.id), "_NET_WM_ALLOWED_ACTIONS"], capture_output=True, text=True
+    ).stdout
+
+
+class Installed:
+    """The main program as installed in a home, and its processes, ended after the test."""
+
+    def __init__(self, programs):
+        self.programs = programs
+        self.home = programs.new_home()
+        self.env = {**os.environ, **self.home.environment()}
+        self.folder = self.home.data / "Programs/Tindleway"
+        self.program = self.folder / "tindleway"
+
+    def install_silently(self):
+        result = installation.run_in(self.env, PROBE, "silent")
+        assert result.stdout.splitlines()[-1] == "ok", result.stdout + result.stderr
+
+    def setup(self):
+        return self.programs.setup_program(home=self.home)
+
+    def wait_for_main_window(self, desktop):
+        running = wait_until(
+            lambda: installation.processes_of(self.program), 20, what="the installed program"
+        )
+        return desktop.wait_for_window(pid=running[0], title="^Tindleway$", timeout=30)
+
+    def stop(self):
+        for pid in installation.processes_of(self.program):
+            end_process(pid, 5)
+
+
+@pytest.fixture
+def installed(programs):
+    found = Installed(programs)
+    yield found
+    found.stop()
+
+
+def test_the_window_is_black_before_paint_and_then_welcomes_with_install(
+    installed, desktop, artifacts
+):
+    setup = installed.setup()
+    window = desktop.wait_for_window(pid=setup.pid, title="^Tindleway Setup$", mapped=True)
+    # From the first picture on the window is never white: black until the page paints.
+    early = [Shot(desktop, window, artifacts / f"early-{i}.png") for i in range(4)]
+    assert is_black(early[0].pixel(WIDTH // 2, HEIGHT // 2)) or early[0].primary_button()
+    for shot in early:
+        assert shot.count((0, 0, WIDTH, HEIGHT), is_light, step=4) < 0.05 * WIDTH * HEIGHT / 16
+
+    assert (window.width, window.height) == (WIDTH, HEIGHT)
+    assert not window.decorated
+    assert normal_hints(window) == ((WIDTH, HEIGHT), (WIDTH, HEIGHT)), "not resizable"
+    assert "_NET_WM_ACTION_MAXIMIZE" not in allowed_actions(window)
+    assert "_NET_WM_ACTION_RESIZE" not in allowed_actions(window)
+
+    welcome = painted(desktop, window, artifacts, "welcome")
+    assert_the_look(welcome, welcome.primary_button(), 3000)
+    assert welcome.button_text() == "Install"
+    assert "Tindleway Launcher" in welcome.panel_text()
+    # Open stays hidden: nothing stands beside Install.
+    assert welcome.count(open_button(welcome), is_light) < 10
+
+
+def test_install_runs_the_bar_then_starts_the_installed_program_and_ends(
+    installed, desktop, artifacts
+):
+    setup = installed.setup()
+    window = setup_window(desktop, setup)
+    welcome = painted(desktop, window, artifacts, "welcome")
+    click_centre(desktop, window, welcome.primary_button())
+    clicked = time.monotonic()
+
+    shots = []
+    while setup.running() and len(shots) < 80:
+        try:
+            shots.append(Shot(desktop, window, artifacts / f"install-{len(shots)}.png"))
+        except (AssertionError, subprocess.SubprocessError):
+            break
+    panels = [(shot.taken - clicked, shot.panel(), shot) for shot in shots]
+    working = [at for at, panel, _ in panels if panel == "working"]
+    done = [at for at, panel, _ in panels if panel == "done"]
+    assert working and done, [(round(at, 2), panel) for at, panel, _ in panels]
+    # The working panel stays up for at least 2.2 s, and the done panel follows it.
+    assert done[0] >= 2.2 and max(working) < done[0]
+    ends = [shot.bar()[1] for _, panel, shot in panels if panel == "working"]
+    assert ends == sorted(ends) and ends[-1] > ends[0]
+
+    working_shot = next(shot for _, panel, shot in panels if panel == "working" and shot.bar()[1] > 200)
+    row = working_shot.bar()[0]
+    # The fill from its purple start to the bright head at its end.
+    assert_the_look(working_shot, (56, row - 1, 420, row + 5), 40, is_fill_start)
+    assert working_shot.count((56, row - 1, 420, row + 5), lambda c: near(c, (239, 255, 207), 30)) > 5
+    assert working_shot.text((56, working_shot.bar()[0] - 40, 300, working_shot.bar()[0] - 12)) in (
+        STEP_ROW_LABELS
+    )
+    done_shot = [shot for _, panel, shot in panels if panel == "done"][-1]
+    assert_the_look(done_shot, (50, 180, 110, 330), 900)
+    assert "You're all set" in done_shot.text((110, 180, 430, 330), line=False)
+
+    installed.wait_for_main_window(desktop)
+    assert setup.wait(timeout=10) == 0
+    installation.assert_installed(installed.home, installed.env, installed.folder)
+
+
+def test_a_second_run_offers_reinstall_and_open_starts_the_installed_program(
+    installed, desktop, artifacts
+):
+    installed.install_silently()
+    setup = installed.setup()
+    window = setup_window(desktop, setup)
+    welcome = painted(desktop, window, artifacts, "reinstall")
+    assert welcome.button_text() == "Reinstall"
+    assert welcome.text(open_button(welcome)) == "Open Tindleway"
+
+    click_centre(desktop, window, open_button(welcome))
+    installed.wait_for_main_window(desktop)
+    assert setup.wait(timeout=10) == 0
+
+
+def test_an_older_installed_version_is_offered_an_update(installed, desktop, artifacts):
+    installed.install_silently()
+    installation.set_reg_value(installed.env, UNINSTALL_KEY, "DisplayVersion", "0.1.0")
+    setup = installed.setup()
+    welcome = painted(desktop, setup_window(desktop, setup), artifacts, "update")
+    assert welcome.button_text() == "Update to v0.1.1"
+    assert welcome.text(open_button(welcome)) == "Open Tindleway"
+
+
+class BusyRegistry:
+    """The home's registry store held in a write transaction, as a slow disk would keep the
+    installer waiting: it makes a failing install fail late enough for the bar to be seen."""
+
+    def __init__(self, home):
+        self.connection = sqlite3.connect(home.data / "registry/current_user.db", isolation_level=None)
+        self.connection.execute("BEGIN IMMEDIATE")
+
+    def release(self):
+        self.connection.rollback()
+        self.connection.close()
+
+
+def bar_while_busy(desktop, window, installed, artifacts, name, seconds=3.0):
+    """Clicks the primary button with the store busy and returns the bar's ends seen meanwhile."""
+    busy = BusyRegistry(installed.home)
+    try:
+        shot = Shot(desktop, window, artifacts / f"{name}-before.png")
+        click_centre(desktop, window, shot.primary_button())
+        clicked, ends = time.monotonic(), []
+        while time.monotonic() - clicked < seconds:
+            bar = Shot(desktop, window, artifacts / f"{name}-{len(ends)}.png").bar()
+            if bar:
+                ends.append(bar[1])
+    finally:
+        busy.release()
+    return ends
+
+
+def test_a_failing_install_shows_the_failed_panel_and_try_again_runs_the_bar_anew(
+    installed, desktop, artifacts, opened
+):
+    # The program's place in the install folder is taken by a folder: the installer cannot
+    # put the program there.
+    (installed.program / "in the way").mkdir(parents=True)
+    installation.set_reg_value(
+        installed.env, UNINSTALL_KEY, "InstallLocation", f'"{installed.folder}"'
+    )
+    setup = installed.setup()
+    window = setup_window(desktop, setup)
+    painted(desktop, window, artifacts, "welcome")
+
+    first = bar_while_busy(desktop, window, installed, artifacts, "first")
+    assert first and first == sorted(first) and first[-1] - 56 > 0.6 * 360, first
+    failed = painted(desktop, window, artifacts, "failed")
+    assert failed.button_text() == "Try again"
+    assert "That didn't work" in failed.panel_text()
+    assert_the_look(failed, failed.primary_button(), 3000)
+
+    # Try again starts the bar from nothing, not from where the first attempt left it.
+    again = bar_while_busy(desktop, window, installed, artifacts, "again")
+    assert again and again == sorted(again) and again[0] < first[-1] - 100, (first, again)
+    failed = painted(desktop, window, artifacts, "failed-again")
+    assert failed.button_text() == "Try again"
+
+    # Get help stands beside Try again.
+    click_centre(desktop, window, open_button(failed))
+    opened.wait_for("browser", 1)
+    assert opened.lines("browser") == ["https://tindleway.test/help"]
+    assert setup.running()
+
+
+def test_without_the_web_view_runtime_the_installer_wizard_takes_over(
+    installed, programs, desktop
+):
+    library = pathlib.Path(
+        re.search(rf"{re.escape(WEBKIT)} .*=> (\S+)", subprocess.run(
+            ["/sbin/ldconfig", "-p"], capture_output=True, text=True
+        ).stdout).group(1)
+    ).resolve()
+    # The library hidden in a mount namespace of the setup program's own.
+    hidden = (
+        f'mount --bind /dev/null "{library}" && exec "{BIN_DIR / "zozudezed_iruri"}"'
+    )
+    started = time.monotonic()
+    setup = programs.start(
+        ["unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", hidden],
+        home=installed.home,
+    )
+    assert setup.wait(timeout=10) == 0
+    assert time.monotonic() - started < 5
+
+    wizard = desktop.wait_for_window(title="^Tindleway Installer$", timeout=20)
+    try:
+        assert desktop.windows(title="^Tindleway Setup$") == []
+        command_line = (pathlib.Path("/proc") / str(wizard.pid) / "cmdline").read_bytes()
+        assert command_line.split(b"\0")[1:-1] == [f"/D={installed.folder}".encode()]
+    finally:
+        end_process(wizard.pid, 5)
+
+
+def test_the_page_minimizes_drags_and_closes_its_window_and_opens_its_links(
+    installed, desktop, artifacts, opened
+):
+    setup = installed.setup()
+    window = setup_window(desktop, setup)
+    welcome = painted(desktop, window, artifacts, "welcome")
+
+    # Terms of Service and Privacy Policy in the legal line under the buttons.
+    legal_row = welcome.primary_button()[3] + 33
+    desktop.click(window, 250, legal_row)
+    opened.wait_for("browser", 1)
+    desktop.click(window, 95, legal_row + 18)
+    opened.wait_for("browser", 2)
+    assert opened.lines("browser") == [
+        "https://tindleway.test/terms",
+        "https://tindleway.test/privacy",
+    ]
+
+    # A drag on the title bar moves the window; a double click there does not maximise it.
+    before = setup_window(desktop, setup)
+    x0, y0 = before.x + 300, before.y + 20
+    subprocess.run(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"], check=True)
+    for step in range(1, 11):
+        subprocess.run(["xdotool", "mousemove", str(x0 - 12 * step), str(y0 + 9 * step)], check=True)
+        time.sleep(0.05)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+    moved = wait_until(
+        lambda: (w := setup_window(desktop, setup)) and (w.x, w.y) != (before.x, before.y) and w,
+        5,
+        what="the dragged window",
+    )
+    assert abs(moved.x - (before.x - 120)) <= 4 and abs(moved.y - (before.y + 90)) <= 4
+
+    subprocess.run(
+        ["xdotool", "mousemove", str(moved.x + 300), str(moved.y + 20), "click", "--repeat", "2", "1"],
+        check=True,
+    )
+    time.sleep(1.0)
+    after = setup_window(desktop, setup)
+    assert not after.maximized
+    assert (after.width, after.height) == (WIDTH, HEIGHT)
+
+    desktop.click(after, *MINIMIZE)
+    wait_until(lambda: desktop.windows(pid=setup.pid, title="^Tindleway Setup$")[0].minimized, 5,
+               what="the minimized window")
+    subprocess.run(["xdotool", "windowactivate", str(after.id)], check=False)
+    restored = desktop.wait_for_window(pid=setup.pid, title="^Tindleway Setup$", mapped=True)
+
+    desktop.click(restored, *CLOSE)
+    assert setup.wait(timeout=10) == 0
