@@ -458,3 +458,33 @@ def test_the_page_minimizes_drags_and_closes_its_window_and_opens_its_links(
 
     desktop.click(restored, *CLOSE)
     assert setup.wait(timeout=10) == 0
+
+
+def test_a_file_dropped_on_the_window_leaves_the_setup_page(installed, programs, desktop, artifacts, tmp_path):
+    dropped = tmp_path / "dropped.html"
+    dropped.write_text("<body style='background:#fff'><p>dropped</p>")
+    setup = installed.setup()
+    window = setup_window(desktop, setup)
+    painted(desktop, window, artifacts, "welcome")
+    source = programs.start(
+        ["/usr/bin/python3", pathlib.Path(__file__).parent / "drag_source.py", dropped.as_uri()]
+    )
+    source_window = desktop.wait_for_window(pid=source.pid, title="^Drag source$")
+    x0, y0 = source_window.x + source_window.width // 2, source_window.y + source_window.height // 2
+    x1, y1 = window.x + WIDTH // 2, window.y + HEIGHT // 2
+    subprocess.run(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"], check=True)
+    for step in range(1, 21):
+        subprocess.run(
+            ["xdotool", "mousemove", str(x0 + (x1 - x0) * step // 20), str(y0 + (y1 - y0) * step // 20)],
+            check=True,
+        )
+        time.sleep(0.05)
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+    wait_until(lambda: "end" in source.output()[0].split(), 10, what="the drag's end")
+    assert source.output()[0].splitlines() == ["begin", "failed no-target", "end"]
+    time.sleep(1.0)
+    after = Shot(desktop, window, artifacts / "after-drop.png")
+    assert after.button_text() == "Install"
+    assert after.version() == "v0.1.1"
