@@ -1,7 +1,9 @@
 """The setup program in a fresh test home, driven through its page with real clicks: its window,
 the welcome panel's offers, an install through the working and done panels to the installed
 program's start, a failing install and Try again, the hand-over to the installer's wizard where
-the web-view runtime is missing, and what the page may do with its window."""
+the web-view runtime is missing, what the page may do with its window, and a dropped file.
+Texts are read off the screenshots; which calls pages may make is tried in the bridge probe with
+the setup program's description and dispatcher."""
 
 import os
 import pathlib
@@ -9,6 +11,7 @@ import re
 import sqlite3
 import subprocess
 import time
+import urllib.parse
 
 import pytest
 
@@ -29,7 +32,7 @@ PANEL = (40, 60, 430, 420)
 CLOSE = (757, 20)
 MINIMIZE = (711, 20)
 FOOTER = (45, 420, 165, 450)
-STEP_ROW_LABELS = ("Getting things ready", "Installing Tindleway", "Adding shortcuts", "Almost done")
+STEP_LABELS = ("Getting things ready", "Installing Tindleway", "Adding shortcuts", "Almost done")
 
 
 class Shot:
@@ -66,7 +69,8 @@ class Shot:
         ]
         if len(rows) < 30:
             return None
-        columns = [x for x in range(PANEL[0], PANEL[2]) if is_accent(self.pixel(x, rows[len(rows) // 2]))]
+        middle = rows[len(rows) // 2]
+        columns = [x for x in range(PANEL[0], PANEL[2]) if is_accent(self.pixel(x, middle))]
         return (min(columns), min(rows), max(columns) + 1, max(rows) + 1)
 
     def bar(self):
@@ -182,8 +186,11 @@ def normal_hints(window):
     hints = subprocess.run(
         ["xprop", "-id", str(window.id), "WM_NORMAL_HINTS"], capture_output=True, text=True
     ).stdout
-    size = lambda label: tuple(map(int, re.search(rf"{label} size: (\d+) by (\d+)", hints).groups()))
-    return size("minimum"), size("maximum")
+    sizes = [
+        tuple(map(int, re.search(rf"{label} size: (\d+) by (\d+)", hints).groups()))
+        for label in ("minimum", "maximum")
+    ]
+    return tuple(sizes)
 
 
 def allowed_actions(window):
@@ -276,13 +283,16 @@ def test_install_runs_the_bar_then_starts_the_installed_program_and_ends(
     ends = [shot.bar()[1] for _, panel, shot in panels if panel == "working"]
     assert ends == sorted(ends) and ends[-1] > ends[0]
 
-    working_shot = next(shot for _, panel, shot in panels if panel == "working" and shot.bar()[1] > 200)
+    working_shot = next(
+        shot for _, panel, shot in panels if panel == "working" and shot.bar()[1] > 200
+    )
     row = working_shot.bar()[0]
     # The fill from its purple start to the bright head at its end.
     assert_the_look(working_shot, (56, row - 1, 420, row + 5), 40, is_fill_start)
-    assert working_shot.count((56, row - 1, 420, row + 5), lambda c: near(c, (239, 255, 207), 30)) > 5
+    is_head = lambda colour: near(colour, (239, 255, 207), 30)
+    assert working_shot.count((56, row - 1, 420, row + 5), is_head) > 5
     assert working_shot.text((56, working_shot.bar()[0] - 40, 300, working_shot.bar()[0] - 12)) in (
-        STEP_ROW_LABELS
+        STEP_LABELS
     )
     done_shot = [shot for _, panel, shot in panels if panel == "done"][-1]
     assert_the_look(done_shot, (50, 180, 110, 330), 900)
@@ -322,7 +332,8 @@ class BusyRegistry:
     installer waiting: it makes a failing install fail late enough for the bar to be seen."""
 
     def __init__(self, home):
-        self.connection = sqlite3.connect(home.data / "registry/current_user.db", isolation_level=None)
+        store = home.data / "registry/current_user.db"
+        self.connection = sqlite3.connect(store, isolation_level=None)
         self.connection.execute("BEGIN IMMEDIATE")
 
     def release(self):
@@ -431,7 +442,8 @@ def test_the_page_minimizes_drags_and_closes_its_window_and_opens_its_links(
     x0, y0 = before.x + 300, before.y + 20
     subprocess.run(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"], check=True)
     for step in range(1, 11):
-        subprocess.run(["xdotool", "mousemove", str(x0 - 12 * step), str(y0 + 9 * step)], check=True)
+        x, y = x0 - 12 * step, y0 + 9 * step
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
         time.sleep(0.05)
     subprocess.run(["xdotool", "mouseup", "1"], check=True)
     moved = wait_until(
@@ -442,7 +454,8 @@ def test_the_page_minimizes_drags_and_closes_its_window_and_opens_its_links(
     assert abs(moved.x - (before.x - 120)) <= 4 and abs(moved.y - (before.y + 90)) <= 4
 
     subprocess.run(
-        ["xdotool", "mousemove", str(moved.x + 300), str(moved.y + 20), "click", "--repeat", "2", "1"],
+        ["xdotool", "mousemove", str(moved.x + 300), str(moved.y + 20)]
+        + ["click", "--repeat", "2", "1"],
         check=True,
     )
     time.sleep(1.0)
@@ -460,7 +473,9 @@ def test_the_page_minimizes_drags_and_closes_its_window_and_opens_its_links(
     assert setup.wait(timeout=10) == 0
 
 
-def test_a_file_dropped_on_the_window_leaves_the_setup_page(installed, programs, desktop, artifacts, tmp_path):
+def test_a_file_dropped_on_the_window_leaves_the_setup_page(
+    installed, programs, desktop, artifacts, tmp_path
+):
     dropped = tmp_path / "dropped.html"
     dropped.write_text("<body style='background:#fff'><p>dropped</p>")
     setup = installed.setup()
@@ -474,10 +489,8 @@ def test_a_file_dropped_on_the_window_leaves_the_setup_page(installed, programs,
     x1, y1 = window.x + WIDTH // 2, window.y + HEIGHT // 2
     subprocess.run(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"], check=True)
     for step in range(1, 21):
-        subprocess.run(
-            ["xdotool", "mousemove", str(x0 + (x1 - x0) * step // 20), str(y0 + (y1 - y0) * step // 20)],
-            check=True,
-        )
+        x, y = x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
         time.sleep(0.05)
     time.sleep(0.5)
     subprocess.run(["xdotool", "mouseup", "1"], check=True)
@@ -488,3 +501,91 @@ def test_a_file_dropped_on_the_window_leaves_the_setup_page(installed, programs,
     after = Shot(desktop, window, artifacts / "after-drop.png")
     assert after.button_text() == "Install"
     assert after.version() == "v0.1.1"
+
+
+# --- admission, in the bridge probe with the setup program's description and dispatcher ---------
+
+SETUP_COMMANDS = ["setup_info", "install", "launch", "open_page"]
+# Framework commands a page might try; the setup window's rule set grants none of them. Close is
+# granted, and tried apart, since it ends the probe.
+OTHER_FRAMEWORK_COMMANDS = [
+    "plugin:event|listen",
+    "plugin:event|emit",
+    "plugin:window|internal_toggle_maximize",
+    "plugin:window|is_maximized",
+    "plugin:window|set_position",
+    "plugin:window|set_size",
+    "plugin:webview|print",
+    "plugin:opener|open_url",
+    "plugin:app|version",
+]
+GRANTED = ["plugin:window|minimize", "plugin:window|start_dragging"]
+UNKNOWN = ["setup", "Install", "launch ", "setupinfo"]
+
+
+def calls_in(origin, commands, tag):
+    query = {"cmd": commands, "args": "{}", "tag": tag}
+    if origin == "app://localhost":
+        return "app://localhost/calls.html?" + urllib.parse.urlencode(query, doseq=True)
+    return f"{origin}/e2e/calls?" + urllib.parse.urlencode(query, doseq=True)
+
+
+@pytest.mark.parametrize(
+    "label, origin, granted",
+    [
+        ("setup", "app://localhost", set(GRANTED)),
+        ("other", "app://localhost", set()),
+    ],
+)
+def test_local_pages_may_use_the_setup_commands_and_only_the_setup_windows_own_bar(
+    programs, site, label, origin, granted
+):
+    commands = SETUP_COMMANDS + OTHER_FRAMEWORK_COMMANDS + GRANTED + UNKNOWN
+    programs.start(
+        [BIN_DIR / "bridge_probe", "--setup", f"{label}={calls_in(origin, commands, 'setup')}"]
+    )
+    report = site.wait_for_report(kind="calls", tag="setup", timeout=30)
+    outcomes = {result["cmd"]: result for result in report["results"]}
+    assert sorted(outcomes) == sorted(commands)
+
+    refusals = {
+        name
+        for name, outcome in outcomes.items()
+        if outcome.get("error") == f"Command {name} not allowed by ACL"
+    }
+    assert refusals == set(OTHER_FRAMEWORK_COMMANDS + GRANTED) - granted
+    # The program's own four reach its dispatcher unchecked; other names are not found.
+    assert outcomes["setup_info"] == {
+        "cmd": "setup_info",
+        "ok": True,
+        "value": {"version": "0.1.1", "installed": None},
+    }
+    assert outcomes["install"]["error"] == "the probe carries no installer"
+    assert outcomes["launch"]["error"] == "No such file or directory (os error 2)"
+    assert outcomes["open_page"]["error"] == (
+        "invalid args `page` for command `open_page`: command open_page missing required key page"
+    )
+    for name in UNKNOWN:
+        assert outcomes[name]["error"] == f"Command {name} not found"
+
+
+def test_a_site_page_in_the_setup_window_may_call_nothing(programs, site):
+    # The framework checks a remote page's calls of program commands too; the setup window
+    # never shows one.
+    commands = SETUP_COMMANDS + OTHER_FRAMEWORK_COMMANDS + GRANTED + UNKNOWN
+    programs.start(
+        [BIN_DIR / "bridge_probe", "--setup",
+         f"setup={calls_in('https://tindleway.test', commands, 'site')}"]
+    )
+    report = site.wait_for_report(kind="calls", tag="site", timeout=30)
+    assert {result["cmd"]: result.get("error") for result in report["results"]} == {
+        name: f"Command {name} not allowed by ACL" for name in commands
+    }
+
+
+def test_the_setup_windows_local_page_may_close_it(programs, site):
+    probe = programs.start(
+        [BIN_DIR / "bridge_probe", "--setup",
+         f"setup={calls_in('app://localhost', ['plugin:window|close'], 'close')}"]
+    )
+    assert probe.wait(timeout=30) == 0
