@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run run-setup test bench clean
 
 deps:
 	@scripts/install-deps
@@ -16,6 +16,10 @@ build: configure
 
 run: build
 	@scripts/test-env --run $(BUILD_DIR)/bin/tindleway
+
+# The setup program, installing into the test environment's temporary home.
+run-setup: build
+	@BUILD_DIR=$(abspath $(BUILD_DIR)) scripts/run-setup $(TIMES)
 
 # The whole suite, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
