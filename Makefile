@@ -14,11 +14,16 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the companion and what it needs, then the companion on the desktop, or on a virtual
+# display when there is none, until Ctrl+C or its Quit.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tindleway
 	@scripts/test-env --run $(BUILD_DIR)/bin/tindleway
 
-# The setup program, installing into the test environment's temporary home.
-run-setup: build
+# Only the setup program and what it carries, then the setup program in the test environment,
+# installing into its temporary home; TIMES=2 runs it twice there.
+run-setup: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zozudezed_iruri
 	@BUILD_DIR=$(abspath $(BUILD_DIR)) scripts/run-setup $(TIMES)
 
 # The whole suite, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
