@@ -1,6 +1,7 @@
 #include "setup/src/dispatch_setup_command.h"
 
 #include "platform/system/default_handler.h"
+#include "platform/webview/bridge/command_args.h"
 
 namespace tindleway::setup {
 namespace {
@@ -8,29 +9,8 @@ namespace {
 using platform::webview::Answer;
 using platform::webview::Invoke;
 
-// The text argument `key` of a call, or the argument error the call is rejected with.
-std::expected<std::string, std::string> text_argument(const Invoke& call, std::string_view key) {
-    const auto invalid = [&](const std::string& why) {
-        return std::unexpected("invalid args `" + std::string(key) + "` for command `" +
-                               call.command + "`: " + why);
-    };
-    const auto missing = "command " + call.command + " missing required key " + std::string(key);
-    if (!call.arguments.is_object()) {
-        return invalid(missing);
-    }
-    const auto found = call.arguments.find(key);
-    if (found == call.arguments.end() || found->is_null()) {
-        return invalid(missing);
-    }
-    if (!found->is_string()) {
-        return invalid("invalid type: " + std::string(found->type_name()) + " `" + found->dump() +
-                       "`, expected a string");
-    }
-    return found->get<std::string>();
-}
-
 Answer open_page_command(const Invoke& call) {
-    auto page = text_argument(call, "page");
+    auto page = platform::webview::CommandArgs(call).get<std::string>("page");
     if (!page) {
         return std::unexpected(page.error());
     }
