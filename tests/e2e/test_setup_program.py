@@ -331,8 +331,10 @@ class BusyRegistry:
     """The home's registry store held in a write transaction, as a slow disk would keep the
     installer waiting: it makes a failing install fail late enough for the bar to be seen."""
 
-    def __init__(self, home):
-        store = home.data / "registry/current_user.db"
+    def __init__(self, installed):
+        store = installed.home.data / "registry/current_user.db"
+        if not store.exists():
+            installation.set_reg_value(installed.env, r"HKCU\Software\Tests", "store", "made")
         self.connection = sqlite3.connect(store, isolation_level=None)
         self.connection.execute("BEGIN IMMEDIATE")
 
@@ -343,7 +345,7 @@ class BusyRegistry:
 
 def bar_while_busy(desktop, window, installed, artifacts, name, seconds=3.0):
     """Clicks the primary button with the store busy and returns the bar's ends seen meanwhile."""
-    busy = BusyRegistry(installed.home)
+    busy = BusyRegistry(installed)
     try:
         shot = Shot(desktop, window, artifacts / f"{name}-before.png")
         click_centre(desktop, window, shot.primary_button())
@@ -388,6 +390,25 @@ def test_a_failing_install_shows_the_failed_panel_and_try_again_runs_the_bar_ane
     opened.wait_for("browser", 1)
     assert opened.lines("browser") == ["https://tindleway.test/help"]
     assert setup.running()
+
+
+def test_close_is_out_of_the_keyboards_reach_while_installing(installed, desktop, artifacts):
+    setup = installed.setup()
+    window = setup_window(desktop, setup)
+    welcome = painted(desktop, window, artifacts, "welcome")
+    busy = BusyRegistry(installed)
+    try:
+        click_centre(desktop, window, welcome.primary_button())
+        time.sleep(0.8)
+        # Backwards from the top of the page the first stop would be Close, were it reachable.
+        desktop.key("shift+Tab")
+        desktop.key("Return")
+        time.sleep(1.0)
+        assert setup.running(), "Close was reached by keyboard while installing"
+    finally:
+        busy.release()
+    installed.wait_for_main_window(desktop)
+    assert setup.wait(timeout=10) == 0
 
 
 def test_without_the_web_view_runtime_the_installer_wizard_takes_over(
