@@ -70,6 +70,8 @@ platform::webview::AppDescription generated_setup_context(platform::webview::Pag
     description.pages = std::move(pages);
     description.default_window_icon = platform::webview::default_window_icon(setup_program_icon());
     description.package = setup_package_identity();
+    // The framework's own lists only: it has no opener plugin, so no opener page API goes into
+    // the page and there is no opener manifest to carry.
     description.permission_manifests = platform::webview::framework_permission_manifests();
     description.access_table = setup_access_table(description.permission_manifests);
     return description;
