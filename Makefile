@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run run-setup test bench clean
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,12 @@ build: configure
 run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tindleway
 	@scripts/test-env --run $(BUILD_DIR)/bin/tindleway
+
+# Only the setup program and what it carries, then the setup program in the test environment,
+# installing into its temporary home; TIMES=2 runs it twice there.
+run-setup: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zozudezed_iruri
+	@BUILD_DIR=$(abspath $(BUILD_DIR)) scripts/run-setup $(TIMES)
 
 # The whole suite, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build

@@ -161,8 +161,9 @@ std::expected<Process, std::string> spawn_process(const std::filesystem::path& p
 
 std::expected<Process, int> start_program(const std::filesystem::path& program,
                                           const std::vector<std::string>& arguments,
-                                          const std::string& name) {
-    const auto pid = spawn(program, name, arguments, {}, {});
+                                          const std::string& name,
+                                          const std::filesystem::path& working_directory) {
+    const auto pid = spawn(program, name, arguments, working_directory, {});
     if (!pid) {
         return std::unexpected(pid.error());
     }

@@ -44,12 +44,13 @@ std::expected<Process, std::string>
 spawn_process(const std::filesystem::path& program, const std::vector<std::string>& arguments,
               const std::filesystem::path& working_directory = {});
 
-/// Starts a program like spawn_process, in our working directory, giving it `name` as its own
-/// name (argv[0]; the program path when empty). The error is the system's error number, for
-/// callers that word the failure themselves.
+/// Starts a program like spawn_process, giving it `name` as its own name (argv[0]; the program
+/// path when empty), in `working_directory` (ours when empty). The error is the system's error
+/// number, for callers that word the failure themselves.
 std::expected<Process, int> start_program(const std::filesystem::path& program,
                                           const std::vector<std::string>& arguments,
-                                          const std::string& name = {});
+                                          const std::string& name = {},
+                                          const std::filesystem::path& working_directory = {});
 
 /// What a program printed and how it ended.
 struct CapturedRun {

@@ -4,6 +4,7 @@
 #include "platform/system/known_folders.h"
 #include "platform/system/os_error.h"
 #include "platform/system/process.h"
+#include "setup/src/build_settings.h"
 #include "setup/src/installer_command_line.h"
 #include "setup/src/uninstall_entry.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 using platform::system::FileDescriptor;
 using platform::system::os_error_text;
-
-constexpr std::string_view setup_version = SETUP_VERSION;
 
 std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
@@ -44,7 +43,7 @@ write_installer_file(std::span<const std::uint8_t> package) {
     if (!folder) {
         return std::unexpected("couldn't write the installer: " + folder.error());
     }
-    auto path = *folder / temporary_installer_name(setup_version, getpid());
+    auto path = *folder / temporary_installer_name(build::version, getpid());
     // Not through a link, and closed on exec so that no child keeps it open for writing.
     FileDescriptor file(
         open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700));

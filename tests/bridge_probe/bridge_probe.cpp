@@ -8,10 +8,13 @@
 #include "platform/webview/app/app_builder.h"
 #include "platform/webview/bridge/page_texts.h"
 #include "platform/webview/window/window_builder.h"
+#include "setup/src/dispatch_setup_command.h"
+#include "setup/src/generated_setup_context.h"
 #include "tests/bridge_probe/echo_channel.h"
 #include "tests/bridge_probe/probe_options.h"
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace bridge_probe {
@@ -64,6 +67,19 @@ std::expected<void, std::string> open_windows(App& app, const ProbeOptions& opti
     return {};
 }
 
+// The setup program's description with the test site admitted as a destination of requests,
+// where the test pages send their reports; everything else as the setup program has it.
+platform::webview::AppDescription setup_description() {
+    auto description = tindleway::setup::generated_setup_context(compiled_pages());
+    description.config.security_policy["connect-src"] += " https://tindleway.test";
+    return description;
+}
+
+// The probe carries no installer: `install` answers as a failed run would.
+std::expected<void, std::string> no_installer(bool) {
+    return std::unexpected(std::string("the probe carries no installer"));
+}
+
 } // namespace
 } // namespace bridge_probe
 
@@ -75,12 +91,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::webview::AppBuilder builder;
-    builder.manage<tindleway::AppState>()
-        .command_handler(bridge_probe::command_handler(options->delay))
-        .setup([options = *options](platform::webview::App& app) {
-            return bridge_probe::open_windows(app, options);
-        });
-    auto app = builder.build(tindleway::generated_context(bridge_probe::compiled_pages()));
+    builder.setup([options = *options](platform::webview::App& app) {
+        return bridge_probe::open_windows(app, options);
+    });
+    if (options->setup) {
+        builder.command_handler(
+            std::bind_front(tindleway::setup::dispatch_setup_command,
+                            tindleway::setup::InstallRuns(bridge_probe::no_installer)));
+    } else {
+        builder.manage<tindleway::AppState>().command_handler(
+            bridge_probe::command_handler(options->delay));
+    }
+    auto app = builder.build(options->setup
+                                 ? bridge_probe::setup_description()
+                                 : tindleway::generated_context(bridge_probe::compiled_pages()));
     if (!app) {
         std::fprintf(stderr, "%s\n", app.error().c_str());
         return 1;

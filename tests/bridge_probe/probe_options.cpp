@@ -11,6 +11,8 @@ parse_probe_options(std::span<const std::string> arguments) {
         const std::string& argument = arguments[i];
         if (argument == "--echo") {
             options.echo = true;
+        } else if (argument == "--setup") {
+            options.setup = true;
         } else if (argument == "--delay-ms") {
             if (++i == arguments.size()) {
                 return std::unexpected(std::string("--delay-ms needs a number"));

@@ -21,9 +21,13 @@ struct ProbeOptions {
     bool echo = false;
     /// Holds each program command this long before it reaches the dispatcher, as a slow command.
     std::chrono::milliseconds delay{0};
+    /// Runs the setup program's description, access table and dispatcher instead of the
+    /// program's.
+    bool setup = false;
 };
 
-inline constexpr const char* usage = "usage: bridge_probe [--echo] [--delay-ms N] LABEL=URL...";
+inline constexpr const char* usage =
+    "usage: bridge_probe [--setup] [--echo] [--delay-ms N] LABEL=URL...";
 
 /// Reads the arguments after the program name; the error says which one is wrong.
 std::expected<ProbeOptions, std::string>

@@ -12,13 +12,13 @@ import time
 
 import pytest
 
+from harness import installation
+from harness.installation import SCHEME_KEY, UNINSTALL_KEY
 from harness.programs import BIN_DIR
 from harness.waiting import wait_until
 
 INSTALLER = BIN_DIR / "tindleway-installer"
 PROBE = BIN_DIR / "installer_run_probe"
-UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tindleway"
-SCHEME_KEY = r"HKCU\Software\Classes\tindleway"
 
 
 class UserHome:
@@ -50,14 +50,10 @@ class UserHome:
         return result.stdout.splitlines()[-1]
 
     def reg_value(self, key, name):
-        result = self.run(BIN_DIR / "reg", "query", key, *(["/ve"] if name is None else ["/v", name]))
-        if result.returncode != 0:
-            return None
-        line = [line for line in result.stdout.splitlines() if "REG_" in line][0]
-        return line.split("    ", 3)[3] if line.count("    ") >= 3 else ""
+        return installation.reg_value(self.env, key, name)
 
     def default_handler(self):
-        return self.run("xdg-mime", "query", "default", "x-scheme-handler/tindleway").stdout.strip()
+        return installation.default_handler(self.env)
 
     def temporary_files(self):
         return sorted(p.name for p in self.tmp.rglob("*") if p.is_file())
@@ -91,21 +87,7 @@ def snapshot_outside(home_root):
 
 
 def assert_installed(user, folder):
-    program = folder / "tindleway"
-    assert program.is_file() and os.access(program, os.X_OK)
-    assert (folder / "uninstall").is_file()
-    assert user.reg_value(UNINSTALL_KEY, "InstallLocation") == f'"{folder}"'
-    assert user.reg_value(UNINSTALL_KEY, "DisplayVersion") == "0.1.1"
-    assert user.reg_value(UNINSTALL_KEY, "DisplayName") == "Tindleway"
-    assert user.reg_value(UNINSTALL_KEY, "UninstallString") == f'"{folder / "uninstall"}"'
-    assert user.reg_value(UNINSTALL_KEY, "NoModify") == "0x1"
-    assert user.reg_value(UNINSTALL_KEY, "NoRepair") == "0x1"
-    assert user.reg_value(SCHEME_KEY, "URL Protocol") == ""
-    assert user.reg_value(SCHEME_KEY + r"\shell\open\command", None) == f'"{program}" "%1"'
-    assert user.default_handler() == "tindleway.desktop"
-    entry = (user.home.data / "applications/tindleway.desktop").read_text()
-    assert "MimeType=x-scheme-handler/tindleway;" in entry
-    assert (user.home.data / "icons/hicolor/256x256/apps/tindleway.png").is_file()
+    installation.assert_installed(user.home, user.env, folder)
 
 
 def test_silent_install_into_the_default_folder_and_again_over_it(user):
@@ -178,24 +160,12 @@ def test_passive_install_waits_for_the_running_copy_replaces_it_and_starts_the_n
     older.stop()
     assert installer.wait(timeout=20) == 0
     assert program.stat().st_ino != before
-    restarted = wait_until(lambda: program_processes(program), 15, what="the restarted program")
+    restarted = wait_until(lambda: installation.processes_of(program), 15, what="the restarted program")
     try:
         wait_until(user.program_running, 15, what="the new copy's instance lock")
     finally:
         for pid in restarted:
             os.kill(pid, signal.SIGTERM)
-
-
-def program_processes(program):
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if entry.name.isdigit():
-            try:
-                if os.readlink(entry / "exe") == str(program):
-                    found.append(int(entry.name))
-            except OSError:
-                pass
-    return found
 
 
 def test_passive_install_gives_up_after_thirty_seconds_of_a_running_program(user):
