@@ -1,8 +1,8 @@
 // What one page call costs before its command runs: the admission check and the name lookup.
 #include "companion/manifest/app_commands.h"
 #include "companion/manifest/app_permissions.h"
-#include "companion/src/dispatch_command.h"
-#include "platform/webview/invoke.h"
+#include "companion/src/commands/dispatch_command.h"
+#include "platform/webview/app/invoke.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Throughput of the rules that run on every navigation and every `play`, over one corpus of a
 // million mixed inputs: site pages and paths, foreign and mail links, launcher links good and
 // bad, internationalised and numeric hosts, and random bytes.
-#include "companion/src/launcher_link.h"
-#include "companion/src/site_address.h"
+#include "companion/src/rules/launcher_link.h"
+#include "companion/src/rules/site_address.h"
 #include "platform/url/url.h"
 
 #include <benchmark/benchmark.h>

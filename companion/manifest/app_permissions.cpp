@@ -3,7 +3,7 @@
 #include "companion/manifest/app_commands.h"
 #include "companion/src/build_settings.h"
 #include "platform/system/fatal_error.h"
-#include "platform/webview/framework_permissions.h"
+#include "platform/webview/acl/framework_permissions.h"
 
 #include <initializer_list>
 

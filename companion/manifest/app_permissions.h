@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/webview/acl.h"
+#include "platform/webview/acl/acl.h"
 
 #include <map>
 #include <string>

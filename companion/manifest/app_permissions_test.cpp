@@ -1,7 +1,7 @@
 #include "companion/manifest/app_commands.h"
 #include "companion/manifest/app_permissions.h"
 #include "companion/src/build_settings.h"
-#include "platform/webview/invoke.h"
+#include "platform/webview/app/invoke.h"
 
 #include <gtest/gtest.h>
 

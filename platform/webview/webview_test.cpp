@@ -1,9 +1,9 @@
 // The framework in the real engine: each test runs one application in a child process, whose
 // exit code says whether the page saw what it should.
 
-#include "platform/webview/acl.h"
-#include "platform/webview/app_builder.h"
-#include "platform/webview/window_builder.h"
+#include "platform/webview/acl/acl.h"
+#include "platform/webview/app/app_builder.h"
+#include "platform/webview/window/window_builder.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,12 +1,12 @@
 // Opens windows with the program's labels at given addresses, on the real framework with the
 // program's real description, access table and dispatcher, and no navigation rules: what pages
 // there may do through the bridge is then the framework's and the table's doing alone.
-#include "companion/src/app_state.h"
-#include "companion/src/dispatch_command.h"
-#include "companion/src/generated_context.h"
-#include "platform/webview/acl.h"
-#include "platform/webview/app_builder.h"
-#include "platform/webview/window_builder.h"
+#include "companion/src/commands/dispatch_command.h"
+#include "companion/src/startup/app_state.h"
+#include "companion/src/startup/generated_context.h"
+#include "platform/webview/acl/acl.h"
+#include "platform/webview/app/app_builder.h"
+#include "platform/webview/window/window_builder.h"
 #include "tests/bridge_probe/echo_channel.h"
 #include "tests/bridge_probe/probe_options.h"
 

@@ -1,5 +1,5 @@
 // Fuzz target for the launcher-link allow-list: any bytes; what it accepts stays plain ASCII.
-#include "companion/src/launcher_link.h"
+#include "companion/src/rules/launcher_link.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "companion/src/games/epic_manifests.h"
 #include "companion/src/games/join_path.h"
 #include "companion/src/games/title_key.h"
-#include "companion/src/launcher_link.h"
+#include "companion/src/rules/launcher_link.h"
 #include "platform/system/known_folders.h"
 
 namespace tindleway::games {

@@ -1,0 +1,15 @@
+#include "companion/src/commands/calling_window.h"
+
+namespace tindleway {
+
+std::expected<platform::webview::Window, std::string>
+calling_window(const platform::webview::App& app, const platform::webview::Caller& caller) {
+    auto window = app.window(caller.window_label);
+    // Each window has exactly one web view; a call from any other view has no window of its own.
+    if (!window || window->webview().label() != caller.webview_label) {
+        return std::unexpected(std::string("current webview is not a WebviewWindow"));
+    }
+    return std::move(*window);
+}
+
+} // namespace tindleway

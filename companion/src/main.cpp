@@ -1,5 +1,0 @@
-#include "companion/src/run_application.h"
-
-int main() {
-    tindleway::run_application();
-}

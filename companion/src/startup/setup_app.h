@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/webview/app/app.h"
+
+#include <expected>
+#include <string>
+
+namespace tindleway {
+
+/// The set-up hook: runs once on the main thread when the event loop is ready and builds the main
+/// window. An error stops the program with the framework's set-up failure.
+std::expected<void, std::string> setup_app(platform::webview::App& app);
+
+} // namespace tindleway

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "companion/src/startup/app_state.h"
+#include "platform/webview/app/app.h"
+#include "platform/webview/window/webview.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tindleway {
+
+/// The address of the last local page that loaded in "main", without query and fragment; empty
+/// until one has.
+using LastLocalPage = Locked<std::string>;
+
+/// True for the load failures that mean the site could not be reached: refused, unreachable,
+/// timed out, reset or closed, or a name that did not resolve.
+bool is_network_failure(platform::webview::LoadError error);
+
+/// Follows one finished navigation of "main": records a local page that loaded, or, when a site
+/// page failed for a network reason, stores its path as the waiting path and answers the address
+/// to return to (the last local page with "?lost=1").
+std::optional<std::string>
+on_main_navigation_completed(const platform::webview::NavigationCompleted& completed,
+                             LastLocalPage& last_local_page, AppState& state);
+
+/// Installs the lost-connection return on the main web view, then `configure_webview`.
+void install_main_webview_hooks(const platform::webview::Webview& webview,
+                                const platform::webview::App& app,
+                                std::shared_ptr<LastLocalPage> last_local_page);
+
+} // namespace tindleway

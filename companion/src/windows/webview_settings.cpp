@@ -1,0 +1,34 @@
+#include "companion/src/windows/webview_settings.h"
+
+#include "companion/src/build_settings.h"
+
+namespace tindleway {
+
+std::string with_app_token(const std::string& user_agent) {
+    if (user_agent.find(user_agent_token) != std::string::npos) {
+        return user_agent;
+    }
+    return user_agent + " " + std::string(user_agent_token) + std::string(build::version);
+}
+
+// Linux window managers draw no accent-coloured border around a borderless window.
+void hide_window_border(const platform::webview::Window&) {}
+
+// The engine has no status bar and no zoom control, and binds no reload, history, find, print
+// or zoom keys, nor zoom on Ctrl+scroll; what it does bind (inspector, caret browsing) the
+// accelerator switch turns off.
+void configure_webview(const platform::webview::Webview& webview) {
+    if (auto agent = webview.user_agent()) {
+        if (auto marked = with_app_token(*agent); marked != *agent) {
+            (void)webview.set_user_agent(marked);
+        }
+    }
+    (void)webview.set_browser_accelerator_keys(false);
+    (void)webview.on_context_menu(on_context_menu);
+}
+
+bool on_context_menu(const platform::webview::ContextMenuTarget& target) {
+    return target.editable || target.has_selection;
+}
+
+} // namespace tindleway

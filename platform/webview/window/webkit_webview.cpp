@@ -1,0 +1,300 @@
+#include "platform/webview/window/webkit_load_error.h"
+#include "platform/webview/window/window_impl.h"
+
+#include <gdk/gdkkeysyms.h>
+
+namespace platform::webview {
+namespace {
+
+GdkRGBA gdk_color(Rgba color) {
+    return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+}
+
+WindowImpl& window_of(gpointer data) {
+    return *static_cast<WindowImpl*>(data);
+}
+
+WebKitURIRequest* request_of(WebKitPolicyDecision* decision) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    return webkit_navigation_action_get_request(action);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
+    WindowImpl& window = window_of(data);
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        if (!window.settings.on_navigation) {
+            return FALSE;
+        }
+        WebKitURIRequest* request = request_of(decision);
+        if (window.settings.on_navigation(webkit_uri_request_get_uri(request))) {
+            return FALSE;
+        }
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+        // A link with a target: heard, and never given a window.
+        WebKitURIRequest* request = request_of(decision);
+        if (window.settings.on_new_window) {
+            window.settings.on_new_window(webkit_uri_request_get_uri(request));
+        }
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+            !webkit_response_policy_decision_is_mime_type_supported(response)) {
+            // The download rule decides once the download has started.
+            webkit_policy_decision_download(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+    WindowImpl& window = window_of(data);
+    if (window.settings.on_new_window) {
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        window.settings.on_new_window(webkit_uri_request_get_uri(request));
+    }
+    return nullptr;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    WindowImpl& window = window_of(data);
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        window.load_error.reset();
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        // A new document: listeners and answers of the old one are gone with it.
+        ++window.document_generation;
+        window.listeners.clear();
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        // A failure was reported as it happened.
+        if (window.navigation_completed && !window.load_error) {
+            const char* uri = webkit_web_view_get_uri(view);
+            window.navigation_completed({uri ? uri : "", std::nullopt});
+        }
+        window.load_error.reset();
+        break;
+    default:
+        break;
+    }
+}
+
+// Reported here rather than at the load's end, with the address that failed (the view still
+// shows the page before it). When the handler navigates elsewhere, the engine's error page is
+// left out: it would be loaded after, and in place of, the handler's navigation.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    WindowImpl& window = window_of(data);
+    // A certificate failure was heard first and keeps its class.
+    if (window.load_error != LoadError::certificate) {
+        window.load_error = classify_load_error(*error);
+    }
+    if (!window.navigation_completed) {
+        return FALSE;
+    }
+    window.navigated = false;
+    window.navigation_completed({uri ? uri : "", window.load_error});
+    return window.navigated ? TRUE : FALSE;
+}
+
+gboolean on_tls_failed(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
+                       gpointer data) {
+    window_of(data).load_error = LoadError::certificate;
+    return FALSE;
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit,
+                         gpointer data) {
+    WindowImpl& window = window_of(data);
+    if (!window.context_menu) {
+        return FALSE;
+    }
+    ContextMenuTarget target{
+        .editable = bool(webkit_hit_test_result_context_is_editable(hit)),
+        .has_selection = bool(webkit_hit_test_result_context_is_selection(hit)),
+    };
+    return window.context_menu(target) ? FALSE : TRUE;
+}
+
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+    window_of(data).last_press = {event->button, event->x_root, event->y_root, event->time};
+    return FALSE;
+}
+
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+    if (window_of(data).accelerator_keys) {
+        return FALSE;
+    }
+    // The engine's own shortcuts: caret browsing and the inspector.
+    bool control_shift =
+        (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+    return event->keyval == GDK_KEY_F7 || event->keyval == GDK_KEY_F12 ||
+           (control_shift && (event->keyval == GDK_KEY_I || event->keyval == GDK_KEY_i ||
+                              event->keyval == GDK_KEY_C || event->keyval == GDK_KEY_c));
+}
+
+gboolean decide_download(WebKitDownload* download, gchar*, gpointer data) {
+    auto& app = *static_cast<AppImpl*>(data);
+    auto window = find_window(app, webkit_download_get_web_view(download));
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    DownloadEvent requested{.kind = DownloadEvent::Kind::requested,
+                            .url = webkit_uri_request_get_uri(request),
+                            .destination = {},
+                            .succeeded = false};
+    if (window && window->settings.on_download && !window->settings.on_download(requested)) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    // The engine's proposed destination stands.
+    return FALSE;
+}
+
+void finish_download(WebKitDownload* download, gpointer data, bool succeeded) {
+    auto& app = *static_cast<AppImpl*>(data);
+    auto window = find_window(app, webkit_download_get_web_view(download));
+    if (!window || !window->settings.on_download) {
+        return;
+    }
+    const char* destination = webkit_download_get_destination(download);
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    window->settings.on_download({.kind = DownloadEvent::Kind::finished,
+                                  .url = webkit_uri_request_get_uri(request),
+                                  .destination = destination ? destination : "",
+                                  .succeeded = succeeded});
+}
+
+void on_download_finished(WebKitDownload* download, gpointer data) {
+    if (!g_object_get_data(G_OBJECT(download), "failed")) {
+        finish_download(download, data, true);
+    }
+}
+
+void on_download_failed(WebKitDownload* download, GError* error, gpointer data) {
+    g_object_set_data(G_OBJECT(download), "failed", GINT_TO_POINTER(1));
+    // A download the rule cancelled is no failure of its own.
+    if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+        finish_download(download, data, false);
+    }
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(decide_download), data);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), data);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), data);
+}
+
+WebKitSettings* make_settings(const WindowSettings& window) {
+    WebKitSettings* settings = webkit_settings_new();
+    // Software rendering: far less memory, and no GPU needed.
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    if (window.devtools) {
+        webkit_settings_set_enable_developer_extras(settings, *window.devtools);
+    }
+    return settings;
+}
+
+} // namespace
+
+void watch_downloads(AppImpl& app) {
+    g_signal_connect(app.web_context.get(), "download-started", G_CALLBACK(on_download_started),
+                     &app);
+}
+
+WebKitWebView* create_webview(AppImpl& app, WindowImpl& window) {
+    GObjectOwner<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    install_bridge(app, window, content.get());
+    GObjectOwner<WebKitSettings> settings(make_settings(window.settings));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                              app.web_context.get(), "user-content-manager",
+                                              content.get(), "settings", settings.get(), nullptr));
+    const WindowSettings& options = window.settings;
+    if (auto color = options.webview_background_color) {
+        GdkRGBA rgba = gdk_color(*color);
+        webkit_web_view_set_background_color(view, &rgba);
+    } else if (options.transparent) {
+        GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(view, &clear);
+    }
+    if (!options.file_drop) {
+        // A dropped file would otherwise navigate the view to it.
+        gtk_drag_dest_unset(GTK_WIDGET(view));
+    }
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), &window);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &window);
+    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &window);
+    g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_failed), &window);
+    g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &window);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), &window);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), &window);
+    return view;
+}
+
+Webview::Webview(std::weak_ptr<WindowImpl> window, std::string label)
+    : window_(std::move(window)), label_(std::move(label)) {}
+
+std::expected<void, std::string> Webview::navigate(const std::string& url) const {
+    return on_window(window_, [&url](WindowImpl& w) {
+        w.navigated = true;
+        webkit_web_view_load_uri(w.view, url.c_str());
+    });
+}
+
+std::expected<std::string, std::string> Webview::url() const {
+    return on_window(window_, [](WindowImpl& w) {
+        const char* uri = webkit_web_view_get_uri(w.view);
+        return std::string(uri ? uri : "");
+    });
+}
+
+std::expected<void, std::string> Webview::evaluate_script(const std::string& script) const {
+    return on_window(window_, [&script](WindowImpl& w) {
+        webkit_web_view_evaluate_javascript(w.view, script.c_str(), gssize(script.size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+std::expected<std::string, std::string> Webview::user_agent() const {
+    return on_window(window_, [](WindowImpl& w) {
+        const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(w.view));
+        return std::string(agent ? agent : "");
+    });
+}
+
+std::expected<void, std::string> Webview::set_user_agent(const std::string& user_agent) const {
+    return on_window(window_, [&user_agent](WindowImpl& w) {
+        webkit_settings_set_user_agent(webkit_web_view_get_settings(w.view), user_agent.c_str());
+    });
+}
+
+std::expected<void, std::string> Webview::set_browser_accelerator_keys(bool enabled) const {
+    return on_window(window_, [enabled](WindowImpl& w) { w.accelerator_keys = enabled; });
+}
+
+std::expected<void, std::string>
+Webview::on_context_menu(std::function<bool(const ContextMenuTarget&)> decide) const {
+    return on_window(window_, [&decide](WindowImpl& w) { w.context_menu = std::move(decide); });
+}
+
+std::expected<void, std::string>
+Webview::on_navigation_completed(std::function<void(const NavigationCompleted&)> handler) const {
+    return on_window(window_,
+                     [&handler](WindowImpl& w) { w.navigation_completed = std::move(handler); });
+}
+
+} // namespace platform::webview

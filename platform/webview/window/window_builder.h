@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/webview/window/geometry.h"
+#include "platform/webview/window/webview.h"
+#include "platform/webview/window/window.h"
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace platform::webview {
+
+class App;
+
+/// A compiled-in page, by its path ("index.html").
+struct LocalPage {
+    std::string path;
+};
+/// A page at a full address.
+struct ExternalPage {
+    std::string url;
+};
+using WindowPage = std::variant<LocalPage, ExternalPage>;
+
+/// Answers whether the web view may go to an address in place.
+using NavigationRule = std::function<bool(const std::string& url)>;
+/// Hears a page's request for a new window, which is never made.
+using NewWindowRule = std::function<void(const std::string& url)>;
+/// Allows or cancels a requested download; a finished one is only reported.
+using DownloadRule = std::function<bool(const DownloadEvent& event)>;
+
+/// Everything a window is made with. The defaults are those of a plain application window.
+struct WindowSettings {
+    std::string label;
+    WindowPage page;
+    std::string title;
+    LogicalSize inner_size{800, 600};
+    std::optional<LogicalSize> min_inner_size;
+    bool decorations = true;
+    bool centered = false;
+    bool visible = true;
+    bool shadow = true;
+    std::optional<Rgba> background_color;
+    std::optional<Rgba> webview_background_color;
+    bool always_on_top = false;
+    bool skip_taskbar = false;
+    bool focusable = true;
+    bool transparent = false;
+    bool resizable = true;
+    bool maximizable = true;
+    bool file_drop = true;
+    /// Unset leaves the engine's developer tools as they are.
+    std::optional<bool> devtools;
+    NavigationRule on_navigation;
+    NewWindowRule on_new_window;
+    DownloadRule on_download;
+};
+
+/// Collects a window's settings and makes the window with its web view.
+class WindowBuilder {
+public:
+    WindowBuilder(std::string label, WindowPage page);
+
+    WindowBuilder& title(std::string title);
+    WindowBuilder& inner_size(double width, double height);
+    WindowBuilder& min_inner_size(double width, double height);
+    WindowBuilder& decorations(bool on);
+    WindowBuilder& centered();
+    WindowBuilder& visible(bool on);
+    WindowBuilder& shadow(bool on);
+    WindowBuilder& background_color(Rgba color);
+    WindowBuilder& webview_background_color(Rgba color);
+    WindowBuilder& always_on_top(bool on);
+    WindowBuilder& skip_taskbar(bool on);
+    WindowBuilder& focusable(bool on);
+    WindowBuilder& transparent(bool on);
+    WindowBuilder& resizable(bool on);
+    WindowBuilder& maximizable(bool on);
+    WindowBuilder& file_drop(bool on);
+    WindowBuilder& devtools(bool on);
+    WindowBuilder& on_navigation(NavigationRule rule);
+    WindowBuilder& on_new_window(NewWindowRule rule);
+    WindowBuilder& on_download(DownloadRule rule);
+
+    const WindowSettings& settings() const { return settings_; }
+
+    /// Makes the window on the main thread (waiting for it from another thread) and starts
+    /// loading its page. Fails for an empty, malformed or taken label.
+    std::expected<Window, std::string> build(const App& app) const;
+
+private:
+    WindowSettings settings_;
+};
+
+} // namespace platform::webview
