@@ -1,0 +1,31 @@
+#include "companion/src/windows/toast_window.h"
+
+#include "companion/src/rules/navigation_rules.h"
+#include "companion/src/windows/window_rules.h"
+#include "platform/webview/window/window_builder.h"
+
+namespace tindleway {
+
+std::expected<platform::webview::Window, std::string>
+build_toast_window(const platform::webview::App& app) {
+    constexpr platform::webview::Rgba clear{0, 0, 0, 0};
+    return platform::webview::WindowBuilder(std::string(toast_window_label),
+                                            platform::webview::LocalPage{"toast.html"})
+        .title("Tindleway pop-ups")
+        .inner_size(360, 120)
+        .visible(false)
+        .decorations(false)
+        .shadow(false)
+        .resizable(false)
+        .always_on_top(true)
+        .skip_taskbar(true)
+        .focusable(false)
+        .transparent(true)
+        .background_color(clear)
+        .webview_background_color(clear)
+        .devtools(false)
+        .on_navigation(navigation_rule(toasts_on_navigation))
+        .build(app);
+}
+
+} // namespace tindleway
