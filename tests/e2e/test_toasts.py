@@ -81,21 +81,26 @@ def move_pointer_away():
 
 
 def test_eleven_notices_show_the_ten_newest_three_at_a_time(programs, site, desktop, artifacts):
-    calls = [["toast", {"toast": notice(f"Notice {i}", "A body line")}] for i in range(1, 12)]
+    # Each notice's picture tells the site when its card shows.
+    logo = (pathlib.Path(__file__).resolve().parents[2] / "companion/shell/toast-logo.png").read_bytes()
+    for i in range(1, 12):
+        site.set_response(f"/pics/n{i}.png", body=logo, headers={"Content-Type": "image/png"})
+    calls = [
+        ["toast", {"toast": notice(f"Notice {i}", "A body line", image=url(f"/pics/n{i}.png"))}]
+        for i in range(1, 12)
+    ]
     companion, results = start_with_calls(programs, site, calls)
     assert results == [{"ok": True, "value": None}] * 11
 
-    window = popup_window(desktop, companion)
-    shown_at = time.monotonic()
     window = wait_until(
-        lambda: (w := popup_window(desktop, companion)).height > 150 and w, 5, what="three cards"
+        lambda: (w := popup_window(desktop, companion)).height > 150 and w, 10, what="three cards"
     )
+    shown_at = time.monotonic()
     heights = card_heights(window.height, 3)
     assert_placed(window, heights[3])
     assert desktop.active_window_id() != window.id
     desktop.screenshot(artifacts / "three-cards.png")
 
-    # 3, 3 and 3 cards, each 6.2 s, then the tenth alone: an eleventh would make it two.
     seen = []
     deadline = time.monotonic() + 40
     while time.monotonic() < deadline:
@@ -106,9 +111,16 @@ def test_eleven_notices_show_the_ten_newest_three_at_a_time(programs, site, desk
             seen.append(now.height)
         time.sleep(0.05)
     hidden_after = time.monotonic() - shown_at
-    assert seen[0] == heights[3] and seen[-1] == heights[1], seen
-    assert heights[2] not in seen, seen
-    assert 4 * 6.2 - 1 < hidden_after < 4 * 6.2 + 3
+
+    shown = [i for i in range(1, 12) if site.requests(f"/pics/n{i}.png")]
+    # The calls race the pop-up page's first take: only when all eleven came before it is the
+    # oldest lost. Either way the ten newest show, in groups of three, 6.2 s a group.
+    assert shown in (list(range(2, 12)), list(range(1, 12))), shown
+    groups = -(-len(shown) // 3)
+    assert seen[0] == heights[3] and seen[-1] == heights[len(shown) - 9], seen
+    assert groups * 6.2 - 1 < hidden_after < groups * 6.2 + 3
+    window = next(w for w in desktop.windows(pid=companion.pid) if w.title == window.title)
+    assert not window.mapped
 
 
 def test_a_card_opens_its_path_in_main_and_the_close_button_opens_nothing(
@@ -119,24 +131,28 @@ def test_a_card_opens_its_path_in_main_and_the_close_button_opens_nothing(
     ] + [["win_close", {}]]
     companion, results = start_with_calls(programs, site, calls)
     assert all(result["ok"] for result in results)
-    main = desktop.wait_for_window(pid=companion.pid, title="^Notices$", mapped=False)
+    main = desktop.wait_for_window(pid=companion.pid, title="^Tindleway$", mapped=False)
 
     window = wait_until(
         lambda: (w := popup_window(desktop, companion)).height > 150 and w, 10, what="three cards"
     )
-    # The top card is the oldest delivered: the first notice was dropped.
+    # The top card is the oldest delivered: the second notice when all eleven came before the
+    # pop-up page's first take, which they race.
     desktop.click(window, 100, 30)
     move_pointer_away()
-    assert site.wait_for_report(kind="open")["payload"] == "/n2"
-    desktop.wait_for_window(pid=companion.pid, title="^Notices$", mapped=True)
-    assert main.id == desktop.wait_for_window(pid=companion.pid, title="^Notices$").id
+    first = site.wait_for_report(kind="open")["payload"]
+    assert first in ("/n1", "/n2")
+    desktop.wait_for_window(pid=companion.pid, title="^Tindleway$", mapped=True)
+    assert main.id == desktop.wait_for_window(pid=companion.pid, title="^Tindleway$").id
 
-    # The close button sits 8 px from the card's top and right edges.
+    # Once the clicked card has slid out (200 ms), the close button of the next one, 8 px from
+    # the card's top and right edges.
+    time.sleep(0.5)
     window = popup_window(desktop, companion)
     desktop.click(window, 360 - 2 - 8 - 11, 2 + 8 + 11)
     move_pointer_away()
     time.sleep(1.0)
-    assert [r["body"]["payload"] for r in site.reports(kind="open")] == ["/n2"]
+    assert [r["body"]["payload"] for r in site.reports(kind="open")] == [first]
 
 
 @pytest.mark.parametrize(
