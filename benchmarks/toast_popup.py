@@ -12,7 +12,7 @@ Runs inside the test environment (enters it when started outside). Each run, in 
   the site (the call follows it at once) to the window's map with its card's height; memory is
   the process tree's PSS once the card shows;
 - the same companion and page, with the module destroying the pop-up window as soon as it is
-  made; the difference of the two trees' PSS is what the pop-up window adds;
+  made and the page making no call (which would make the window again); the difference of the two trees' PSS is what the pop-up window adds;
 - chromium --app on the same site page, then a second --app window of the same profile on a
   page of the pop-up page's style sheet with one card; the difference of Chromium's tree before
   and after is what its second window adds.
@@ -46,12 +46,13 @@ from startup_memory import CHROMIUM_FLAGS, end_tree, fresh_home, peak_pss_kib  #
 CONTROL = os.environ["TINDLEWAY_TEST_SITE_CONTROL"]
 SITE = "https://tindleway.test"
 
-# In "main": report, wait, report again and call toast at once.
+# In "main": report, wait, report again and call toast at once (unless told not to call).
 CALLER_PAGE = """<!doctype html>
 <meta charset="utf-8">
 <title>Bench</title>
 <script>
-const settle = Number(new URLSearchParams(location.search).get("settle")) * 1000;
+const query = new URLSearchParams(location.search);
+const settle = Number(query.get("settle")) * 1000;
 const report = (body) => fetch("/__report", {
   method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
 });
@@ -59,6 +60,7 @@ const report = (body) => fetch("/__report", {
   await report({ kind: "bench-ready" });
   await new Promise((resolve) => setTimeout(resolve, settle));
   await report({ kind: "bench-toast" });
+  if (query.get("call") === "0") return;
   await window.__BRIDGE__.core.invoke("toast", { toast: {
     title: "Friend request", body: "Someone wants to be your friend", image: null, href: "/friends",
     sound: false } });
@@ -144,7 +146,9 @@ def companion_run(program, probe, scratch, settle, drop):
                    "TOAST_PROBE_LOG": str(log)}
     if drop:
         environment["TOAST_PROBE_DROP"] = "1"
-    serve("/bench-toast", CALLER_PAGE, f"{SITE}/bench-toast?settle={settle}")
+    # Without the pop-up window the page makes no call, which would make the window again.
+    call = 0 if drop else 1
+    serve("/bench-toast", CALLER_PAGE, f"{SITE}/bench-toast?settle={settle}&call={call}")
     start = time.monotonic()
     popen = subprocess.Popen([program], env=environment, stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

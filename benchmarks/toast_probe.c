@@ -1,7 +1,7 @@
 /* A GTK module for the pop-up benchmark, loaded with GTK_MODULES into the companion. With
  * TOAST_PROBE_LOG set it appends "<CLOCK_MONOTONIC seconds> <width>x<height>" to that file each
  * time the pop-up window is mapped; with TOAST_PROBE_DROP set it destroys the pop-up window as
- * soon as it has its title, so that a run shows what the program weighs without it. Read by
+ * soon as it is made, so that a run shows what the program weighs without it. Read by
  * benchmarks/toast_popup.py. */
 #include <gtk/gtk.h>
 #include <stdio.h>
@@ -37,21 +37,20 @@ static gboolean on_mapped(GSignalInvocationHint* hint, guint count, const GValue
     return TRUE;
 }
 
-static gboolean destroy_later(gpointer window) {
-    gtk_widget_destroy(GTK_WIDGET(window));
-    g_object_unref(window);
-    return G_SOURCE_REMOVE;
-}
-
-static gboolean on_title(GSignalInvocationHint* hint, guint count, const GValue* values,
-                         gpointer data) {
-    (void)hint;
-    (void)count;
+// The window's notify signal takes no hooks: look for it among the windows instead.
+static gboolean drop_popup(gpointer data) {
     (void)data;
-    GObject* object = g_value_get_object(&values[0]);
-    if (is_popup(object))
-        g_idle_add(destroy_later, g_object_ref(object));
-    return TRUE;
+    GList* windows = gtk_window_list_toplevels();
+    gboolean dropped = FALSE;
+    for (GList* item = windows; item; item = item->next) {
+        if (is_popup(G_OBJECT(item->data))) {
+            gtk_widget_destroy(GTK_WIDGET(item->data));
+            dropped = TRUE;
+            break;
+        }
+    }
+    g_list_free(windows);
+    return dropped ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
 G_MODULE_EXPORT void gtk_module_init(gint* argc, gchar*** argv) {
@@ -62,6 +61,5 @@ G_MODULE_EXPORT void gtk_module_init(gint* argc, gchar*** argv) {
         g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, on_mapped, NULL,
                                    NULL);
     if (g_getenv("TOAST_PROBE_DROP"))
-        g_signal_add_emission_hook(g_signal_lookup("notify", G_TYPE_OBJECT),
-                                   g_quark_from_static_string("title"), on_title, NULL, NULL);
+        g_timeout_add(10, drop_popup, NULL);
 }
