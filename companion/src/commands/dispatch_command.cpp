@@ -1,9 +1,12 @@
 #include "companion/src/commands/dispatch_command.h"
 
+#include "companion/src/commands/chat_commands.h"
 #include "companion/src/commands/command_wrappers.h"
 #include "companion/src/commands/game_commands.h"
 #include "companion/src/commands/link_commands.h"
+#include "companion/src/commands/sign_in_commands.h"
 #include "companion/src/commands/window_commands.h"
+#include "platform/system/default_handler.h"
 
 #include <functional>
 #include <span>
@@ -129,6 +132,20 @@ bool dispatch_command(platform::webview::App& app, platform::webview::Invoke&& c
         return true;
     case CommandId::epic_game_launch:
         run_in_call(std::move(call), epic_game_launch_command);
+        return true;
+    case CommandId::begin_browser_sign_in:
+        run_in_call(std::move(call), [&app](const CommandArgs&) {
+            return begin_browser_sign_in(app.state<AppState>(),
+                                         platform::system::open_with_default_handler);
+        });
+        return true;
+    case CommandId::take_sign_in:
+        run_in_call(std::move(call),
+                    [&app](const CommandArgs&) { return take_sign_in(app.state<AppState>()); });
+        return true;
+    case CommandId::open_chat_window:
+        run_as_task(app, std::move(call),
+                    [app](const CommandArgs& args) { return open_chat_window_command(app, args); });
         return true;
     // A command joins here together with the code that carries it out; until then its calls stay
     // unanswered, as for a name the program does not know.

@@ -114,10 +114,12 @@ const roles = {
     await report({ kind: "chat", in: query.get("in"), conversation: query.get("c") });
   },
 
+  // Takes the sign-in, then asks once more: a result is handed over only once.
   async finish() {
     const outcome = await call("take_sign_in", {});
+    const again = await call("take_sign_in", {});
     show(outcome.ok && outcome.value ? "You're signed in" : "Nothing to finish");
-    await report({ kind: "finish", ...outcome });
+    await report({ kind: "finish", ...outcome, again });
   },
 
   async calls() {
