@@ -104,7 +104,11 @@ def test_eleven_notices_show_the_ten_newest_three_at_a_time(programs, site, desk
     seen = []
     deadline = time.monotonic() + 40
     while time.monotonic() < deadline:
-        now = next((w for w in desktop.windows(pid=companion.pid) if w.title == window.title))
+        # A search that meets a window going away can miss the others: such a sample counts not.
+        now = next((w for w in desktop.windows(pid=companion.pid) if w.id == window.id), None)
+        if now is None:
+            time.sleep(0.05)
+            continue
         if not now.mapped:
             break
         if not seen or seen[-1] != now.height:
