@@ -210,19 +210,16 @@ TEST(Webview, NewWindowsAreNeverMadeButTheRuleHearsThem) {
     };
     auto rule = [requested](WindowBuilder& builder) {
         builder.on_new_window([requested](const std::string& url) { requested->push_back(url); });
-    };
-    // Opened from the program's side, which counts as the user's own gesture.
-    auto open_windows = [](App&, const Window& window) {
-        (void)window.webview().on_navigation_completed([window](const NavigationCompleted&) {
-            (void)window.webview().evaluate_script(
+        // Opened from the program's side, which counts as the user's own gesture.
+        builder.on_navigation_completed([](const Webview& webview, const NavigationCompleted&) {
+            (void)webview.evaluate_script(
                 "window.openedWindow = window.open('app://localhost/opened.html');"
                 "document.getElementById('blank').click();"
                 "window.dispatchEvent(new Event('open-requested'));");
         });
     };
-    EXPECT_EXIT(
-        run_page("window.html", local_main_grants({"report"}), {}, check, rule, open_windows),
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run_page("window.html", local_main_grants({"report"}), {}, check, rule),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Webview, RefusedDownloadsLeaveNoFileAndAllowedOnesGoWhereTheEngineProposes) {
@@ -349,6 +346,48 @@ TEST(WindowBuilder, RefusesBadAndTakenLabels) {
                 EXPECT_TRUE(main && main->is_visible() == false);
                 EXPECT_EQ(app.windows().size(), 1u);
                 app.exit(::testing::Test::HasFailure() ? 1 : 0);
+                return {};
+            });
+            builder.build(std::move(description))->run();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowBuilder, GetOrBuildMakesOneWindowForCallersThatRaceFromTasksAndTheMainThread) {
+    AppDescription description;
+    description.pages = test_pages();
+    EXPECT_EXIT(
+        {
+            AppBuilder builder;
+            builder.setup([](App& app) -> std::expected<void, std::string> {
+                auto found = std::make_shared<std::mutex>();
+                auto results = std::make_shared<std::vector<FoundWindow>>();
+                constexpr int callers = 8;
+                for (int i = 0; i < callers; ++i) {
+                    app.spawn([app, found, results] {
+                        auto window = WindowBuilder("side", LocalPage{"csp.html"})
+                                          .visible(false)
+                                          .get_or_build(app);
+                        EXPECT_TRUE(window) << (window ? "" : window.error());
+                        std::lock_guard lock(*found);
+                        if (window) {
+                            results->push_back(*window);
+                        }
+                        if (results->size() == callers) {
+                            app.dispatch([app, results] {
+                                EXPECT_EQ(std::ranges::count(*results, true, &FoundWindow::built),
+                                          1);
+                                EXPECT_EQ(app.windows().size(), 1u);
+                                // On the main thread it runs at once and finds the same window.
+                                auto again =
+                                    WindowBuilder("side", LocalPage{"csp.html"}).get_or_build(app);
+                                EXPECT_TRUE(again && !again->built);
+                                EXPECT_EQ(app.windows().size(), 1u);
+                                app.exit(::testing::Test::HasFailure() ? 1 : 0);
+                            });
+                        }
+                    });
+                }
                 return {};
             });
             builder.build(std::move(description))->run();

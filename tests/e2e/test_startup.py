@@ -190,3 +190,11 @@ def test_without_a_display_the_program_stops_at_once_with_its_message(programs):
     assert companion.wait(timeout=10) == -signal.SIGABRT
     assert "error while running Tindleway: failed to initialise GTK" in companion.output()[1]
     assert not list(state_file(companion.home).parent.glob("*"))
+
+
+def test_every_request_of_the_main_window_carries_the_token_from_the_first_on(programs, site):
+    programs.companion()
+    site.wait_for_request("/api/health")
+    requests = site.requests()
+    assert requests, "the main window asked the site for nothing"
+    assert all(r["user_agent"].endswith(" TindlewayApp/0.1.1") for r in requests), requests

@@ -27,27 +27,20 @@ platform::webview::Answer open_chat_window_command(const platform::webview::App&
         return std::unexpected(c.error());
     }
     const auto conversation = *c ? usable_conversation_id(**c) : std::nullopt;
-    // Looked up and made in one turn of the main thread, so calls at the same time find the
-    // window the first of them made instead of failing on its taken label.
-    auto answer = app.run_on_main([&]() -> platform::webview::Answer {
-        if (const auto chat = app.window(chat_window_label)) {
-            bring_forward(app, *chat, conversation);
-            return nullptr;
-        }
-        const auto site = site_address();
-        const auto page = platform::url::parse(chat_page_path(conversation), &site);
-        if (!page) {
-            return std::unexpected(page.error());
-        }
-        if (auto built = build_chat_window(app, *page); !built) {
-            return std::unexpected(built.error());
-        }
-        return nullptr;
-    });
-    if (!answer) {
-        return std::unexpected(answer.error());
+    const auto site = site_address();
+    const auto page = platform::url::parse(chat_page_path(conversation), &site);
+    if (!page) {
+        return std::unexpected(page.error());
     }
-    return std::move(*answer);
+    auto chat =
+        open_window(app, chat_window, platform::webview::ExternalPage{std::string(page->href())});
+    if (!chat) {
+        return std::unexpected(chat.error());
+    }
+    if (!chat->built) {
+        bring_forward(app, chat->window, conversation);
+    }
+    return nullptr;
 }
 
 } // namespace tindleway

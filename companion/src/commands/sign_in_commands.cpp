@@ -2,6 +2,7 @@
 
 #include "companion/src/rules/site_address.h"
 #include "platform/crypto/pkce.h"
+#include "platform/system/default_handler.h"
 #include "platform/url/form_urlencoded.h"
 
 #include <chrono>
@@ -45,6 +46,17 @@ platform::webview::Answer take_sign_in(AppState& state) {
     answer["code"] = std::move(result->code);
     answer["verifier"] = std::move(result->verifier);
     return answer;
+}
+
+platform::webview::Answer begin_browser_sign_in_command(const platform::webview::App& app,
+                                                        const CommandArgs&) {
+    return begin_browser_sign_in(app.state<AppState>(),
+                                 platform::system::open_with_default_handler);
+}
+
+platform::webview::Answer take_sign_in_command(const platform::webview::App& app,
+                                               const CommandArgs&) {
+    return take_sign_in(app.state<AppState>());
 }
 
 } // namespace tindleway

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "companion/src/commands/command_args.h"
 #include "companion/src/startup/app_state.h"
 #include "platform/url/url.h"
+#include "platform/webview/app/app.h"
 #include "platform/webview/app/invoke.h"
 
 #include <expected>
@@ -26,5 +28,11 @@ platform::webview::Answer begin_browser_sign_in(AppState& state, const UrlOpener
 
 /// `take_sign_in`: the finished sign-in as {"code", "verifier"}, once; null when there is none.
 platform::webview::Answer take_sign_in(AppState& state);
+
+/// The two as page commands: the application's state, and the user's browser for the opening.
+platform::webview::Answer begin_browser_sign_in_command(const platform::webview::App& app,
+                                                        const CommandArgs& args);
+platform::webview::Answer take_sign_in_command(const platform::webview::App& app,
+                                               const CommandArgs& args);
 
 } // namespace tindleway

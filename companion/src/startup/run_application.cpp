@@ -7,6 +7,7 @@
 #include "companion/src/startup/second_instance.h"
 #include "companion/src/startup/setup_app.h"
 #include "companion/src/windows/main_window.h"
+#include "companion/src/windows/window_kinds.h"
 #include "platform/system/description_thread.h"
 #include "platform/system/fatal_error.h"
 #include "platform/webview/app/app_builder.h"
@@ -20,8 +21,8 @@ void run_application() {
     platform::webview::AppBuilder builder;
     builder.plugin(std::make_unique<platform::webview::SingleInstancePlugin>(on_second_instance));
     platform::webview::add_deep_links(builder)
-        .plugin(std::make_unique<platform::webview::WindowStatePlugin>(
-            std::set<std::string, std::less<>>{"toasts"}))
+        .plugin(
+            std::make_unique<platform::webview::WindowStatePlugin>(labels_without_kept_geometry()))
         .manage<AppState>()
         .command_handler(dispatch_command)
         .setup(setup_app)

@@ -9,12 +9,11 @@
 namespace tindleway {
 
 std::expected<void, std::string> setup_app(platform::webview::App& app) {
-    auto main = build_main_window(app);
+    auto main = open_window(app, main_window);
     if (!main) {
         return std::unexpected(main.error());
     }
-    hide_window_border(*main);
-    install_main_webview_hooks(main->webview(), app, std::make_shared<LastLocalPage>());
+    hide_window_border(main->window);
     if (auto tray = build_tray(app); !tray) {
         return tray;
     }

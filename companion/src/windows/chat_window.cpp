@@ -1,6 +1,7 @@
 #include "companion/src/windows/chat_window.h"
 
 #include "companion/src/rules/navigation_rules.h"
+#include "companion/src/rules/site_address.h"
 #include "companion/src/windows/webview_settings.h"
 #include "companion/src/windows/window_rules.h"
 #include "platform/webview/window/window_builder.h"
@@ -32,33 +33,41 @@ std::string chat_page_path(std::optional<std::string_view> conversation) {
     return path;
 }
 
-std::expected<platform::webview::Window, std::string>
-build_chat_window(const platform::webview::App& app, const platform::url::Url& page) {
+namespace {
+
+platform::webview::WindowSettings chat_window_settings(const platform::webview::App& app) {
     constexpr Rgba background{14, 13, 17, 255};
-    auto window =
-        platform::webview::WindowBuilder(std::string(chat_window_label),
-                                         platform::webview::ExternalPage{std::string(page.href())})
-            .title("Friends & Chat")
-            .inner_size(420, 680)
-            .min_inner_size(340, 460)
-            .centered()
-            .visible(true)
-            .decorations(false)
-            .shadow(true)
-            .background_color(background)
-            .webview_background_color(background)
-            .transparent(false)
-            .devtools(false)
-            .file_drop(false)
-            .on_navigation(navigation_rule(chat_on_navigation))
-            .on_new_window(new_window_rule(app, chat_on_new_window))
-            .on_download(download_rule)
-            .build(app);
-    if (window) {
-        hide_window_border(*window);
-        configure_webview(window->webview());
-    }
-    return window;
+    const auto site = site_address();
+    platform::webview::WindowBuilder builder(
+        std::string(chat_window_label),
+        platform::webview::ExternalPage{
+            std::string(platform::url::parse(chat_page_path(std::nullopt), &site).value().href())});
+    builder.title("Friends & Chat")
+        .inner_size(420, 680)
+        .min_inner_size(340, 460)
+        .centered()
+        .visible(true)
+        .decorations(false)
+        .shadow(true)
+        .background_color(background)
+        .webview_background_color(background)
+        .transparent(false)
+        .devtools(false)
+        .file_drop(false)
+        .on_navigation(navigation_rule(chat_on_navigation))
+        .on_new_window(new_window_rule(app, chat_on_new_window))
+        .on_download(download_rule);
+    configure_webview(builder);
+    return builder.settings();
 }
+
+} // namespace
+
+const WindowKind chat_window{
+    .label = chat_window_label,
+    .settings = chat_window_settings,
+    .on_close = OnClose::destroy,
+    .keeps_geometry = true,
+};
 
 } // namespace tindleway

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "platform/url/url.h"
-#include "platform/webview/app/app.h"
-#include "platform/webview/window/window.h"
+#include "companion/src/windows/window_kind.h"
 
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +21,8 @@ std::optional<std::string_view> usable_conversation_id(std::string_view id);
 /// The chat page's site path, at one conversation when a usable id is given.
 std::string chat_page_path(std::optional<std::string_view> conversation);
 
-/// Builds window "chat" on `page`, with its rules and web-view settings.
-std::expected<platform::webview::Window, std::string>
-build_chat_window(const platform::webview::App& app, const platform::url::Url& page);
+/// Window "chat": the site's chat page, opened at a conversation; a close request destroys it,
+/// and its geometry is kept between runs.
+extern const WindowKind chat_window;
 
 } // namespace tindleway

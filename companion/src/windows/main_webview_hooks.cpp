@@ -72,19 +72,20 @@ on_main_navigation_completed(const platform::webview::NavigationCompleted& compl
     return local_page + "?lost=1";
 }
 
-void install_main_webview_hooks(const platform::webview::Webview& webview,
+void install_main_webview_hooks(platform::webview::WindowBuilder& builder,
                                 const platform::webview::App& app,
                                 std::shared_ptr<LastLocalPage> last_local_page) {
-    // The handler lives inside the web view: it keeps the view's handle (a weak one) and the
-    // state, which outlives every window, rather than the application itself.
-    (void)webview.on_navigation_completed(
-        [webview, state = &app.state<AppState>(), last_local_page = std::move(last_local_page)](
+    // The handler lives inside the web view: it keeps the state, which outlives every window,
+    // rather than the application itself.
+    builder.on_navigation_completed(
+        [state = &app.state<AppState>(), last_local_page = std::move(last_local_page)](
+            const platform::webview::Webview& webview,
             const platform::webview::NavigationCompleted& completed) {
             if (auto back = on_main_navigation_completed(completed, *last_local_page, *state)) {
                 (void)webview.navigate(*back);
             }
         });
-    configure_webview(webview);
+    configure_webview(builder);
 }
 
 } // namespace tindleway

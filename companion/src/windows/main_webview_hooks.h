@@ -3,6 +3,7 @@
 #include "companion/src/startup/app_state.h"
 #include "platform/webview/app/app.h"
 #include "platform/webview/window/webview.h"
+#include "platform/webview/window/window_builder.h"
 
 #include <memory>
 #include <optional>
@@ -25,8 +26,8 @@ std::optional<std::string>
 on_main_navigation_completed(const platform::webview::NavigationCompleted& completed,
                              LastLocalPage& last_local_page, AppState& state);
 
-/// Installs the lost-connection return on the main web view, then `configure_webview`.
-void install_main_webview_hooks(const platform::webview::Webview& webview,
+/// Adds the lost-connection return to the main window's settings, then `configure_webview`.
+void install_main_webview_hooks(platform::webview::WindowBuilder& builder,
                                 const platform::webview::App& app,
                                 std::shared_ptr<LastLocalPage> last_local_page);
 

@@ -1,26 +1,21 @@
 #include "companion/src/windows/main_window.h"
 
 #include "companion/src/rules/navigation_rules.h"
+#include "companion/src/windows/main_webview_hooks.h"
 #include "companion/src/windows/window_rules.h"
-#include "platform/webview/window/window_builder.h"
 
 #include <algorithm>
 
 namespace tindleway {
+namespace {
 
 using platform::webview::Rgba;
 
-bool starts_minimized(std::span<const std::string> arguments) {
-    return std::ranges::any_of(
-        arguments, [](const std::string& argument) { return argument == "--minimized"; });
-}
-
-std::expected<platform::webview::Window, std::string>
-build_main_window(platform::webview::App& app) {
+platform::webview::WindowSettings main_window_settings(const platform::webview::App& app) {
     constexpr Rgba black{0, 0, 0, 255};
-    return platform::webview::WindowBuilder(std::string(main_window_label),
-                                            platform::webview::LocalPage{"index.html"})
-        .title("Tindleway")
+    platform::webview::WindowBuilder builder(std::string(main_window_label),
+                                             platform::webview::LocalPage{"index.html"});
+    builder.title("Tindleway")
         .inner_size(1440, 880)
         .min_inner_size(1100, 680)
         .decorations(false)
@@ -33,8 +28,23 @@ build_main_window(platform::webview::App& app) {
         .devtools(false)
         .on_navigation(navigation_rule(main_on_navigation))
         .on_new_window(new_window_rule(app, main_on_new_window))
-        .on_download(download_rule)
-        .build(app);
+        .on_download(download_rule);
+    install_main_webview_hooks(builder, app, std::make_shared<LastLocalPage>());
+    return builder.settings();
+}
+
+} // namespace
+
+const WindowKind main_window{
+    .label = main_window_label,
+    .settings = main_window_settings,
+    .on_close = OnClose::hide,
+    .keeps_geometry = true,
+};
+
+bool starts_minimized(std::span<const std::string> arguments) {
+    return std::ranges::any_of(
+        arguments, [](const std::string& argument) { return argument == "--minimized"; });
 }
 
 void show_main_window(const platform::webview::App& app) {
@@ -46,15 +56,6 @@ void show_main_window(const platform::webview::App& app) {
     (void)window->unminimize();
     (void)window->show();
     (void)window->set_focus();
-}
-
-void on_main_window_event(const platform::webview::Window& window,
-                          platform::webview::WindowEvent& event) {
-    if (event.kind() == platform::webview::WindowEvent::Kind::close_requested &&
-        window.label() == main_window_label) {
-        event.prevent_close();
-        (void)window.hide();
-    }
 }
 
 } // namespace tindleway

@@ -1,4 +1,5 @@
 #include "companion/src/windows/main_window.h"
+#include "companion/src/windows/window_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,20 @@ TEST(StartsMinimized, OnlyTheExactArgumentHidesTheWindow) {
         EXPECT_EQ(starts_minimized(c.arguments), c.minimized)
             << (c.arguments.empty() ? "(none)" : c.arguments.back());
     }
+}
+
+TEST(WindowKinds, EachLabelHasOneDescriptionAndMainHidesAndKeepsItsGeometry) {
+    std::set<std::string_view> labels;
+    for (const WindowKind* kind : window_kinds()) {
+        EXPECT_TRUE(labels.insert(kind->label).second) << kind->label;
+        EXPECT_EQ(find_window_kind(kind->label), kind);
+    }
+    const WindowKind* main = find_window_kind("main");
+    ASSERT_EQ(main, &main_window);
+    EXPECT_EQ(main->on_close, OnClose::hide);
+    EXPECT_FALSE(labels_without_kept_geometry().contains("main"));
+    EXPECT_EQ(find_window_kind("Main"), nullptr);
+    EXPECT_EQ(find_window_kind(""), nullptr);
 }
 
 } // namespace

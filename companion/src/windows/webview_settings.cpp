@@ -17,14 +17,10 @@ void hide_window_border(const platform::webview::Window&) {}
 // The engine has no status bar and no zoom control, and binds no reload, history, find, print
 // or zoom keys, nor zoom on Ctrl+scroll; what it does bind (inspector, caret browsing) the
 // accelerator switch turns off.
-void configure_webview(const platform::webview::Webview& webview) {
-    if (auto agent = webview.user_agent()) {
-        if (auto marked = with_app_token(*agent); marked != *agent) {
-            (void)webview.set_user_agent(marked);
-        }
-    }
-    (void)webview.set_browser_accelerator_keys(false);
-    (void)webview.on_context_menu(on_context_menu);
+void configure_webview(platform::webview::WindowBuilder& builder) {
+    builder.user_agent(with_app_token)
+        .browser_accelerator_keys(false)
+        .on_context_menu(on_context_menu);
 }
 
 bool on_context_menu(const platform::webview::ContextMenuTarget& target) {

@@ -1,8 +1,9 @@
 #include "platform/webview/acl/acl.h"
 
 #include "platform/url/url.h"
-#include "platform/webview/app/invoke.h"
 #include "platform/webview/acl/local_origin.h"
+#include "platform/webview/app/invoke.h"
+#include "platform/webview/bridge/page_texts.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -63,14 +64,6 @@ bool is_local_page(const url::Url& address) {
         return true;
     }
     return (scheme == "http" || scheme == "https") && address.host() == local_web_host;
-}
-
-std::string not_allowed_text(std::string_view command) {
-    return "Command " + std::string(command) + " not allowed by ACL";
-}
-
-std::string not_found_text(std::string_view command) {
-    return "Command " + std::string(command) + " not found";
 }
 
 std::optional<std::string> check_access(const AccessTable& table, std::string_view command,

@@ -1,9 +1,9 @@
 #include "platform/webview/bridge/bridge_message.h"
 
+#include "platform/webview/bridge/page_texts.h"
+
 namespace platform::webview {
 namespace {
-
-constexpr std::string_view malformed = "malformed bridge message";
 
 std::optional<unsigned> code_unit(std::string_view text, std::size_t at) {
     if (at + 4 > text.size()) {
@@ -78,7 +78,7 @@ std::expected<BridgeCall, std::string> read_call(const nlohmann::json& call) {
     auto command = call.find("cmd");
     if (command == call.end() || !command->is_string() ||
         command->get_ref<const std::string&>().empty()) {
-        return std::unexpected(std::string(malformed) + ": no command name");
+        return std::unexpected(malformed_message_text("no command name"));
     }
     auto arguments = call.find("args");
     return BridgeCall{
@@ -107,9 +107,9 @@ BridgeMessage parse_bridge_message(std::string_view text) {
     BridgeMessage message{.id = std::nullopt,
                           .document = {},
                           .page_url = {},
-                          .call = std::unexpected(std::string(malformed))};
+                          .call = std::unexpected(malformed_message_text())};
     if (text.size() > max_bridge_message_bytes) {
-        message.call = std::unexpected(std::string(malformed) + ": too large");
+        message.call = std::unexpected(malformed_message_text("too large"));
         return message;
     }
     auto envelope = read_json(text);
@@ -128,7 +128,7 @@ BridgeMessage parse_bridge_message(std::string_view text) {
     }
     message.id = read_id(call);
     if (!message.id) {
-        message.call = std::unexpected(std::string(malformed) + ": no call number");
+        message.call = std::unexpected(malformed_message_text("no call number"));
         return message;
     }
     message.call = read_call(call);

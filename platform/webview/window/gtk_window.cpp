@@ -124,7 +124,7 @@ int scale_of(const WindowImpl& window) {
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* window = static_cast<WindowImpl*>(data);
     if (auto app = window->app.lock()) {
-        request_close(*app, find_window(*app, window->window));
+        request_close(*app, window->weak_from_this().lock());
     }
     return TRUE;
 }
@@ -135,7 +135,7 @@ void on_destroy(GtkWidget*, gpointer data) {
     if (!app) {
         return;
     }
-    auto window = find_window(*app, raw->window);
+    auto window = raw->weak_from_this().lock();
     if (!window) {
         return;
     }
@@ -168,7 +168,7 @@ gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
     auto* raw = static_cast<WindowImpl*>(data);
     if (auto app = raw->app.lock()) {
         WindowEvent focus(event->in ? WindowEvent::Kind::focused : WindowEvent::Kind::unfocused);
-        notify_window_event(*app, find_window(*app, raw->window), focus);
+        notify_window_event(*app, raw->weak_from_this().lock(), focus);
     }
     return FALSE;
 }
@@ -183,7 +183,7 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     if (!app) {
         return FALSE;
     }
-    auto window = find_window(*app, raw->window);
+    auto window = raw->weak_from_this().lock();
     if (moved) {
         WindowEvent move(WindowEvent::Kind::moved);
         notify_window_event(*app, window, move);
@@ -241,17 +241,6 @@ void apply_settings(WindowImpl& impl) {
 }
 
 } // namespace
-
-std::shared_ptr<WindowImpl> find_window(AppImpl& app, const void* widget) {
-    std::lock_guard lock(app.windows_mutex);
-    for (const auto& window : app.windows) {
-        if (static_cast<const void*>(window->window) == widget ||
-            static_cast<const void*>(window->view) == widget) {
-            return window;
-        }
-    }
-    return nullptr;
-}
 
 void notify_window_event(AppImpl& app, const std::shared_ptr<WindowImpl>& window,
                          WindowEvent& event) {
@@ -369,7 +358,7 @@ std::expected<void, std::string> Window::set_focus() const {
 std::expected<void, std::string> Window::close() const {
     return on_window(window_, [](WindowImpl& w) {
         if (auto app = w.app.lock()) {
-            request_close(*app, find_window(*app, w.window));
+            request_close(*app, w.weak_from_this().lock());
         }
     });
 }

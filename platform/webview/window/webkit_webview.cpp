@@ -14,6 +14,16 @@ WindowImpl& window_of(gpointer data) {
     return *static_cast<WindowImpl*>(data);
 }
 
+constexpr const char* window_key = "platform-webview-window";
+
+std::shared_ptr<WindowImpl> window_of_view(WebKitWebView* view) {
+    auto* weak =
+        view
+            ? static_cast<std::weak_ptr<WindowImpl>*>(g_object_get_data(G_OBJECT(view), window_key))
+            : nullptr;
+    return weak ? weak->lock() : nullptr;
+}
+
 WebKitURIRequest* request_of(WebKitPolicyDecision* decision) {
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -81,9 +91,10 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         break;
     case WEBKIT_LOAD_FINISHED:
         // A failure was reported as it happened.
-        if (window.navigation_completed && !window.load_error) {
+        if (window.settings.on_navigation_completed && !window.load_error) {
             const char* uri = webkit_web_view_get_uri(view);
-            window.navigation_completed({uri ? uri : "", std::nullopt});
+            window.settings.on_navigation_completed(window.webview_handle(),
+                                                    {uri ? uri : "", std::nullopt});
         }
         window.load_error.reset();
         break;
@@ -101,11 +112,12 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
     if (window.load_error != LoadError::certificate) {
         window.load_error = classify_load_error(*error);
     }
-    if (!window.navigation_completed) {
+    if (!window.settings.on_navigation_completed) {
         return FALSE;
     }
     window.navigated = false;
-    window.navigation_completed({uri ? uri : "", window.load_error});
+    window.settings.on_navigation_completed(window.webview_handle(),
+                                            {uri ? uri : "", window.load_error});
     return window.navigated ? TRUE : FALSE;
 }
 
@@ -118,14 +130,14 @@ gboolean on_tls_failed(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificate
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit,
                          gpointer data) {
     WindowImpl& window = window_of(data);
-    if (!window.context_menu) {
+    if (!window.settings.on_context_menu) {
         return FALSE;
     }
     ContextMenuTarget target{
         .editable = bool(webkit_hit_test_result_context_is_editable(hit)),
         .has_selection = bool(webkit_hit_test_result_context_is_selection(hit)),
     };
-    return window.context_menu(target) ? FALSE : TRUE;
+    return window.settings.on_context_menu(target) ? FALSE : TRUE;
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
@@ -134,7 +146,7 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
 }
 
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
-    if (window_of(data).accelerator_keys) {
+    if (window_of(data).settings.browser_accelerator_keys) {
         return FALSE;
     }
     // The engine's own shortcuts: caret browsing and the inspector.
@@ -145,9 +157,8 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
                               event->keyval == GDK_KEY_C || event->keyval == GDK_KEY_c));
 }
 
-gboolean decide_download(WebKitDownload* download, gchar*, gpointer data) {
-    auto& app = *static_cast<AppImpl*>(data);
-    auto window = find_window(app, webkit_download_get_web_view(download));
+gboolean decide_download(WebKitDownload* download, gchar*, gpointer) {
+    auto window = window_of_view(webkit_download_get_web_view(download));
     WebKitURIRequest* request = webkit_download_get_request(download);
     DownloadEvent requested{.kind = DownloadEvent::Kind::requested,
                             .url = webkit_uri_request_get_uri(request),
@@ -161,9 +172,8 @@ gboolean decide_download(WebKitDownload* download, gchar*, gpointer data) {
     return FALSE;
 }
 
-void finish_download(WebKitDownload* download, gpointer data, bool succeeded) {
-    auto& app = *static_cast<AppImpl*>(data);
-    auto window = find_window(app, webkit_download_get_web_view(download));
+void finish_download(WebKitDownload* download, bool succeeded) {
+    auto window = window_of_view(webkit_download_get_web_view(download));
     if (!window || !window->settings.on_download) {
         return;
     }
@@ -175,17 +185,17 @@ void finish_download(WebKitDownload* download, gpointer data, bool succeeded) {
                                   .succeeded = succeeded});
 }
 
-void on_download_finished(WebKitDownload* download, gpointer data) {
+void on_download_finished(WebKitDownload* download, gpointer) {
     if (!g_object_get_data(G_OBJECT(download), "failed")) {
-        finish_download(download, data, true);
+        finish_download(download, true);
     }
 }
 
-void on_download_failed(WebKitDownload* download, GError* error, gpointer data) {
+void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
     g_object_set_data(G_OBJECT(download), "failed", GINT_TO_POINTER(1));
     // A download the rule cancelled is no failure of its own.
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-        finish_download(download, data, false);
+        finish_download(download, false);
     }
 }
 
@@ -195,8 +205,9 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
     g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), data);
 }
 
-WebKitSettings* make_settings(const WindowSettings& window) {
-    WebKitSettings* settings = webkit_settings_new();
+GObjectOwner<WebKitSettings> make_settings(const WindowSettings& window) {
+    GObjectOwner<WebKitSettings> owner(webkit_settings_new());
+    WebKitSettings* settings = owner.get();
     // Software rendering: far less memory, and no GPU needed.
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -205,7 +216,12 @@ WebKitSettings* make_settings(const WindowSettings& window) {
     if (window.devtools) {
         webkit_settings_set_enable_developer_extras(settings, *window.devtools);
     }
-    return settings;
+    if (window.user_agent) {
+        // Set before the first load, so the first request already carries it.
+        const char* engine = webkit_settings_get_user_agent(settings);
+        webkit_settings_set_user_agent(settings, window.user_agent(engine ? engine : "").c_str());
+    }
+    return owner;
 }
 
 } // namespace
@@ -218,7 +234,7 @@ void watch_downloads(AppImpl& app) {
 WebKitWebView* create_webview(AppImpl& app, WindowImpl& window) {
     GObjectOwner<WebKitUserContentManager> content(webkit_user_content_manager_new());
     install_bridge(app, window, content.get());
-    GObjectOwner<WebKitSettings> settings(make_settings(window.settings));
+    GObjectOwner<WebKitSettings> settings = make_settings(window.settings);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                               app.web_context.get(), "user-content-manager",
                                               content.get(), "settings", settings.get(), nullptr));
@@ -234,6 +250,10 @@ WebKitWebView* create_webview(AppImpl& app, WindowImpl& window) {
         // A dropped file would otherwise navigate the view to it.
         gtk_drag_dest_unset(GTK_WIDGET(view));
     }
+    // Signals of the engine that name only the view find their window here.
+    g_object_set_data_full(
+        G_OBJECT(view), window_key, new std::weak_ptr<WindowImpl>(window.weak_from_this()),
+        [](gpointer weak) { delete static_cast<std::weak_ptr<WindowImpl>*>(weak); });
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
     g_signal_connect(view, "create", G_CALLBACK(on_create), &window);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &window);
@@ -274,27 +294,6 @@ std::expected<std::string, std::string> Webview::user_agent() const {
         const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(w.view));
         return std::string(agent ? agent : "");
     });
-}
-
-std::expected<void, std::string> Webview::set_user_agent(const std::string& user_agent) const {
-    return on_window(window_, [&user_agent](WindowImpl& w) {
-        webkit_settings_set_user_agent(webkit_web_view_get_settings(w.view), user_agent.c_str());
-    });
-}
-
-std::expected<void, std::string> Webview::set_browser_accelerator_keys(bool enabled) const {
-    return on_window(window_, [enabled](WindowImpl& w) { w.accelerator_keys = enabled; });
-}
-
-std::expected<void, std::string>
-Webview::on_context_menu(std::function<bool(const ContextMenuTarget&)> decide) const {
-    return on_window(window_, [&decide](WindowImpl& w) { w.context_menu = std::move(decide); });
-}
-
-std::expected<void, std::string>
-Webview::on_navigation_completed(std::function<void(const NavigationCompleted&)> handler) const {
-    return on_window(window_,
-                     [&handler](WindowImpl& w) { w.navigation_completed = std::move(handler); });
 }
 
 } // namespace platform::webview

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,17 +62,8 @@ public:
     /// Runs a script in the page's own script world; nothing waits for its result.
     std::expected<void, std::string> evaluate_script(const std::string& script) const;
 
+    /// The user agent it sends.
     std::expected<std::string, std::string> user_agent() const;
-    std::expected<void, std::string> set_user_agent(const std::string& user_agent) const;
-    /// Turns the engine's own keyboard shortcuts (caret browsing, inspector) on or off.
-    std::expected<void, std::string> set_browser_accelerator_keys(bool enabled) const;
-    /// Decides for each right click whether the standard menu shows (true) or none does.
-    std::expected<void, std::string>
-    on_context_menu(std::function<bool(const ContextMenuTarget&)> decide) const;
-    /// Called on the main thread at the end of every top-frame navigation; a failure is reported
-    /// as it happens, and a handler that navigates then keeps the engine's error page away.
-    std::expected<void, std::string>
-    on_navigation_completed(std::function<void(const NavigationCompleted&)> handler) const;
 
 private:
     std::weak_ptr<WindowImpl> window_;

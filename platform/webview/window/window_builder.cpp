@@ -10,6 +10,8 @@ WindowBuilder::WindowBuilder(std::string label, WindowPage page) {
     settings_.page = std::move(page);
 }
 
+WindowBuilder::WindowBuilder(WindowSettings settings) : settings_(std::move(settings)) {}
+
 WindowBuilder& WindowBuilder::title(std::string title) {
     settings_.title = std::move(title);
     return *this;
@@ -91,6 +93,23 @@ WindowBuilder& WindowBuilder::on_download(DownloadRule rule) {
     return *this;
 }
 
+WindowBuilder& WindowBuilder::user_agent(UserAgentRule rule) {
+    settings_.user_agent = std::move(rule);
+    return *this;
+}
+WindowBuilder& WindowBuilder::browser_accelerator_keys(bool on) {
+    settings_.browser_accelerator_keys = on;
+    return *this;
+}
+WindowBuilder& WindowBuilder::on_context_menu(ContextMenuRule rule) {
+    settings_.on_context_menu = std::move(rule);
+    return *this;
+}
+WindowBuilder& WindowBuilder::on_navigation_completed(NavigationCompletedHandler handler) {
+    settings_.on_navigation_completed = std::move(handler);
+    return *this;
+}
+
 std::expected<Window, std::string> WindowBuilder::build(const App& app) const {
     auto made = app.run_on_main([&app, this] { return create_window(app.impl(), settings_); });
     if (!made) {
@@ -100,6 +119,23 @@ std::expected<Window, std::string> WindowBuilder::build(const App& app) const {
         return std::unexpected(made->error());
     }
     return (**made)->handle(**made);
+}
+
+std::expected<FoundWindow, std::string> WindowBuilder::get_or_build(const App& app) const {
+    auto found = app.run_on_main([&app, this]() -> std::expected<FoundWindow, std::string> {
+        if (auto existing = app.window(settings_.label)) {
+            return FoundWindow{*std::move(existing), false};
+        }
+        auto made = create_window(app.impl(), settings_);
+        if (!made) {
+            return std::unexpected(made.error());
+        }
+        return FoundWindow{(*made)->handle(*made), true};
+    });
+    if (!found) {
+        return std::unexpected(found.error());
+    }
+    return *std::move(found);
 }
 
 } // namespace platform::webview

@@ -30,6 +30,14 @@ using NavigationRule = std::function<bool(const std::string& url)>;
 using NewWindowRule = std::function<void(const std::string& url)>;
 /// Allows or cancels a requested download; a finished one is only reported.
 using DownloadRule = std::function<bool(const DownloadEvent& event)>;
+/// Makes the web view's user agent from the engine's own.
+using UserAgentRule = std::function<std::string(const std::string& engine_user_agent)>;
+/// Decides for each right click whether the standard menu shows (true) or none does.
+using ContextMenuRule = std::function<bool(const ContextMenuTarget& target)>;
+/// Hears the end of every top-frame navigation, on the main thread. A failure is reported as it
+/// happens; a handler that navigates the web view then keeps the engine's error page away.
+using NavigationCompletedHandler =
+    std::function<void(const Webview& webview, const NavigationCompleted& completed)>;
 
 /// Everything a window is made with. The defaults are those of a plain application window.
 struct WindowSettings {
@@ -53,15 +61,29 @@ struct WindowSettings {
     bool file_drop = true;
     /// Unset leaves the engine's developer tools as they are.
     std::optional<bool> devtools;
+    /// Unset keeps the engine's user agent.
+    UserAgentRule user_agent;
+    /// The engine's own keyboard shortcuts (caret browsing, inspector).
+    bool browser_accelerator_keys = true;
+    /// Unset shows the standard menu on every right click.
+    ContextMenuRule on_context_menu;
     NavigationRule on_navigation;
     NewWindowRule on_new_window;
     DownloadRule on_download;
+    NavigationCompletedHandler on_navigation_completed;
+};
+
+/// A window found by its label, or built because there was none.
+struct FoundWindow {
+    Window window;
+    bool built = false;
 };
 
 /// Collects a window's settings and makes the window with its web view.
 class WindowBuilder {
 public:
     WindowBuilder(std::string label, WindowPage page);
+    explicit WindowBuilder(WindowSettings settings);
 
     WindowBuilder& title(std::string title);
     WindowBuilder& inner_size(double width, double height);
@@ -83,12 +105,19 @@ public:
     WindowBuilder& on_navigation(NavigationRule rule);
     WindowBuilder& on_new_window(NewWindowRule rule);
     WindowBuilder& on_download(DownloadRule rule);
+    WindowBuilder& user_agent(UserAgentRule rule);
+    WindowBuilder& browser_accelerator_keys(bool on);
+    WindowBuilder& on_context_menu(ContextMenuRule rule);
+    WindowBuilder& on_navigation_completed(NavigationCompletedHandler handler);
 
     const WindowSettings& settings() const { return settings_; }
 
     /// Makes the window on the main thread (waiting for it from another thread) and starts
     /// loading its page. Fails for an empty, malformed or taken label.
     std::expected<Window, std::string> build(const App& app) const;
+    /// The window with this label when one exists, else a new one, as `build` makes it. Lookup
+    /// and build are one step on the main thread, so two callers never both build it.
+    std::expected<FoundWindow, std::string> get_or_build(const App& app) const;
 
 private:
     WindowSettings settings_;

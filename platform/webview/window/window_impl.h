@@ -15,7 +15,7 @@ namespace platform::webview {
 /// The name of the script world that holds the bridge's relay and message handler.
 inline constexpr const char* bridge_world = "__bridge__";
 
-struct WindowImpl {
+struct WindowImpl : std::enable_shared_from_this<WindowImpl> {
     std::weak_ptr<AppImpl> app;
     WindowSettings settings;
     /// Both belong to GTK and live until the window is destroyed.
@@ -37,9 +37,6 @@ struct WindowImpl {
     /// Counts documents the web view has shown; answers for an earlier one are dropped.
     std::uint64_t document_generation = 0;
     EventListeners listeners;
-    bool accelerator_keys = true;
-    std::function<bool(const ContextMenuTarget&)> context_menu;
-    std::function<void(const NavigationCompleted&)> navigation_completed;
     std::optional<LoadError> load_error;
     /// Set by every navigation the program asks for, so a failure can tell whether its handler
     /// moved the view on.
@@ -47,6 +44,7 @@ struct WindowImpl {
 
     const std::string& label() const { return settings.label; }
     Window handle(const std::shared_ptr<WindowImpl>& self) const { return Window(self, label()); }
+    Webview webview_handle() { return Webview(weak_from_this(), label()); }
 };
 
 /// Runs an operation on a window on the main thread, for a handle called from any thread.
@@ -102,8 +100,5 @@ void request_close(AppImpl& app, const std::shared_ptr<WindowImpl>& window);
 /// Tells the plugins and the window-event handlers of an event.
 void notify_window_event(AppImpl& app, const std::shared_ptr<WindowImpl>& window,
                          WindowEvent& event);
-
-/// The shared handle of a window, found by its GTK window or web view.
-std::shared_ptr<WindowImpl> find_window(AppImpl& app, const void* widget);
 
 } // namespace platform::webview
