@@ -74,10 +74,9 @@ Answer toast_command(const App& app, const CommandArgs& args) {
         return std::unexpected(cleaned.error());
     }
     app.state<AppState>().toast_queue.append(std::move(*cleaned));
-    if (!app.window(toast_window_label)) {
-        if (auto built = build_toast_window(app); !built) {
-            return std::unexpected(built.error());
-        }
+    // Found or built in one step on the main thread: calls that race here all find one window.
+    if (auto window = build_toast_window(app); !window) {
+        return std::unexpected(window.error());
     }
     (void)app.emit_to(toast_window_label, toast_event, nullptr);
     return nullptr;
