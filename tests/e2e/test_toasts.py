@@ -11,6 +11,7 @@ import urllib.parse
 
 import pytest
 
+from harness.accessibility import ACCESSIBLE, status_texts
 from harness.site import url
 from harness.waiting import wait_until
 
@@ -173,6 +174,28 @@ def test_a_notice_without_title_or_of_the_wrong_shape_is_refused(programs, site,
     _, results = start_with_calls(programs, site, [["toast", {"toast": toast}]])
     assert not results[0]["ok"]
     assert error in results[0]["error"]
+
+
+def test_a_card_shows_the_cleaned_texts_cut_in_characters(programs, site, desktop):
+    title = "Ti\u0007tle\n " + "\u00e9" * 100
+    body = "Bo\tdy\u0085 " + "\u6f22" * 250
+    calls = [
+        ["toast", {"toast": notice(title, body)}],
+        ["toast", {"toast": notice("\u00a0No body \U0001f600\u009f")}],
+    ]
+    companion, results = start_with_calls(programs, site, calls, env=ACCESSIBLE)
+    assert results == [{"ok": True, "value": None}] * 2
+    popup_window(desktop, companion)
+    cards = wait_until(
+        lambda: (texts := status_texts(companion.pid, "Tindleway pop-ups")) and len(texts) == 2
+        and texts,
+        15,
+        what="two cards in the accessibility tree",
+    )
+    assert cards == [
+        [("Title " + "\u00e9" * 100)[:90], ("Body " + "\u6f22" * 250)[:200]],
+        ["\u00a0No body \U0001f600"],
+    ]
 
 
 def test_pictures_load_only_from_https_or_the_site(programs, site, desktop):
