@@ -118,9 +118,10 @@ def test_eleven_notices_show_the_ten_newest_three_at_a_time(programs, site, desk
     hidden_after = time.monotonic() - shown_at
 
     shown = [i for i in range(1, 12) if site.requests(f"/pics/n{i}.png")]
-    # The calls race the pop-up page's first take: only when all eleven came before it is the
-    # oldest lost. Either way the ten newest show, in groups of three, 6.2 s a group.
-    assert shown in (list(range(2, 12)), list(range(1, 12))), shown
+    # The calls race the pop-up page's first take: only when all eleven came before it is one
+    # lost, the one queued first, and the calls run as tasks side by side, so that is not always
+    # the first one sent. Either way the ten newest show, in groups of three, 6.2 s a group.
+    assert len(shown) in (10, 11), shown
     groups = -(-len(shown) // 3)
     assert seen[0] == heights[3] and seen[-1] == heights[len(shown) - 9], seen
     assert groups * 6.2 - 1 < hidden_after < groups * 6.2 + 3
@@ -134,19 +135,24 @@ def test_a_card_opens_its_path_in_main_and_the_close_button_opens_nothing(
     calls = [
         ["toast", {"toast": notice(f"Notice {i}", href=f"/n{i}")}] for i in range(1, 12)
     ] + [["win_close", {}]]
-    companion, results = start_with_calls(programs, site, calls)
+    companion, results = start_with_calls(programs, site, calls, env=ACCESSIBLE)
     assert all(result["ok"] for result in results)
     main = desktop.wait_for_window(pid=companion.pid, title="^Tindleway$", mapped=False)
 
     window = wait_until(
         lambda: (w := popup_window(desktop, companion)).height > 150 and w, 10, what="three cards"
     )
-    # The top card is the oldest delivered: the second notice when all eleven came before the
-    # pop-up page's first take, which they race.
+    # The top card is the oldest delivered; which one that is, the calls' race decides.
+    cards = wait_until(
+        lambda: (texts := status_texts(companion.pid, "Tindleway pop-ups")) and len(texts) == 3
+        and texts,
+        10,
+        what="three cards in the accessibility tree",
+    )
     desktop.click(window, 100, 30)
     move_pointer_away()
     first = site.wait_for_report(kind="open")["payload"]
-    assert first in ("/n1", "/n2")
+    assert [f"Notice {first.removeprefix('/n')}"] == cards[0]
     desktop.wait_for_window(pid=companion.pid, title="^Tindleway$", mapped=True)
     assert main.id == desktop.wait_for_window(pid=companion.pid, title="^Tindleway$").id
 
