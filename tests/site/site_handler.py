@@ -5,6 +5,7 @@ import http.server
 import json
 import pathlib
 import re
+import shutil
 import time
 import urllib.parse
 
@@ -39,6 +40,7 @@ SHARED_FILES = {
     "/e2e/leave": "leave.html",
     "/e2e/malformed": "malformed.html",
     "/e2e/forge": "forge.html",
+    "/e2e/hostile": "hostile.html",
     "/e2e/new-window": "new-window.html",
     "/e2e/bench": "bench.html",
     "/e2e.js": "e2e.js",
@@ -70,6 +72,9 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     protocol_version = "HTTP/1.1"
     server_version = "TindlewayTestSite"
+    # Headers and body leave in separate writes; without this the body of a small answer waits
+    # for the client's delayed acknowledgement (40 ms).
+    disable_nagle_algorithm = True
 
     def setup(self):
         super().setup()
@@ -170,6 +175,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         return self.send(200, CONTENT_TYPES.get(path.suffix, "application/octet-stream"), body)
 
     def send_override(self, override):
+        if "body_file" in override:
+            return self.send_file_override(override)
         body = override.get("body", "").encode()
         if "body_base64" in override:
             body = base64.b64decode(override["body_base64"])
@@ -177,6 +184,23 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         content_type = headers.pop("Content-Type", None)
         time.sleep(override.get("delay", 0))
         return self.send(override.get("status", 200), content_type, body, headers)
+
+    def send_file_override(self, override):
+        """Streams a file from disk, for bodies too large to pass through the control API."""
+        path = pathlib.Path(override["body_file"])
+        headers = dict(override.get("headers", {}))
+        content_type = headers.pop("Content-Type", "application/octet-stream")
+        time.sleep(override.get("delay", 0))
+        self.send_response(override.get("status", 200))
+        self.send_header("Content-Type", content_type)
+        self.send_header("Cache-Control", "no-store")
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(path.stat().st_size))
+        self.end_headers()
+        if self.send_body:
+            with path.open("rb") as file:
+                shutil.copyfileobj(file, self.wfile, 1 << 20)
 
     def send_page(self, name, status=200):
         page = PAGES / name

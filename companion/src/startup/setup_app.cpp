@@ -1,5 +1,6 @@
 #include "companion/src/startup/setup_app.h"
 
+#include "companion/src/commands/update_commands.h"
 #include "companion/src/startup/deep_links.h"
 #include "companion/src/windows/main_webview_hooks.h"
 #include "companion/src/windows/main_window.h"
@@ -21,6 +22,7 @@ std::expected<void, std::string> setup_app(platform::webview::App& app) {
     // Without it now, the first notice makes it.
     (void)build_toast_window(app);
     receive_deep_links(app);
+    update_loop(app);
     return {};
 }
 

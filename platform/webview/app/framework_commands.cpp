@@ -45,7 +45,10 @@ void listen_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const I
         call.responder.reject(invalid_event_name_text(*event));
         return;
     }
-    window->listeners.listen(call.caller.document, *event, *id);
+    if (!window->listeners.listen(call.caller.document, *event, *id)) {
+        call.responder.reject(too_many_listeners_text());
+        return;
+    }
     call.responder.resolve(*id);
 }
 
@@ -55,6 +58,10 @@ void unlisten_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const
     auto id = event ? args.get<std::uint64_t>("eventId") : std::unexpected(event.error());
     if (!id) {
         call.responder.reject(id.error());
+        return;
+    }
+    if (!is_valid_event_name(*event)) {
+        call.responder.reject(invalid_event_name_text(*event));
         return;
     }
     window->listeners.unlisten(call.caller.document, *event, *id);

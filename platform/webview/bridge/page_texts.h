@@ -3,6 +3,8 @@
 // The texts a page sees when the framework refuses or fails its call. Pages and tests read them,
 // so each is spelled here only.
 
+#include "platform/webview/bridge/event_listeners.h"
+
 #include <string>
 #include <string_view>
 
@@ -46,9 +48,19 @@ inline constexpr std::string_view no_answer_text = "the command ended without an
 inline constexpr std::string_view not_a_webview_window_text =
     "current webview is not a WebviewWindow";
 
-/// An event name outside the rule of `is_valid_event_name`.
+/// An event name outside the rule of `is_valid_event_name`; one too long is not repeated.
 inline std::string invalid_event_name_text(std::string_view event) {
+    if (event.size() > max_event_name_bytes) {
+        return "invalid event name: " + std::to_string(event.size()) + " bytes, at most " +
+               std::to_string(max_event_name_bytes);
+    }
     return "invalid event name `" + std::string(event) + "`";
+}
+
+/// A listener beyond what one document may hold.
+inline std::string too_many_listeners_text() {
+    return "too many event listeners: a page may hold at most " +
+           std::to_string(max_listeners_per_document);
 }
 
 } // namespace platform::webview
