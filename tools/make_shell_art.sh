@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the start page's wordmark and splash art into companion/shell (needs ImageMagick).
+# Draws the local pages' wordmark, splash art and pop-up emblem into companion/shell (needs ImageMagick).
 # The results are committed; the build only reads them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,3 +35,13 @@ convert "$work/haze.png" "$work/glow.png" -compose screen -composite \
     \( -size 941x1671 gradient:black-none -rotate 90 -evaluate multiply 0.9 \) \
     -compose multiply -composite \
     -quality 86 -sampling-factor 4:2:0 -interlace JPEG -strip "$out/splash.jpg"
+
+# Pop-up emblem, 96 x 96, transparent: the icon's lime T and cyan dot on a round dark disc,
+# drawn four times larger and scaled down for smooth edges.
+convert -size 384x384 xc:none \
+    -fill '#0b0d12' -draw 'circle 192,192 192,2' \
+    -fill '#b7f34a' -draw 'roundrectangle 96,100 288,148 24,24' \
+    -draw 'roundrectangle 168,100 216,292 24,24' \
+    -fill '#5ee6ff' -draw 'circle 262,262 262,242' \
+    -resize 96x96 -depth 8 -strip -define png:color-type=6 -define png:exclude-chunks=date,time \
+    "$out/toast-logo.png"

@@ -17,7 +17,7 @@ CHALLENGE = re.compile(r"https://tindleway\.test/api/app/connect\?challenge=([A-
 
 
 def main_window(desktop, process, timeout=15.0):
-    return desktop.wait_for_window(pid=process.pid, title="Tindleway", timeout=timeout)
+    return desktop.wait_for_window(pid=process.pid, title="^Tindleway$", timeout=timeout)
 
 
 def instance_socket(home):
@@ -44,7 +44,7 @@ def minimize(desktop, process):
     window = main_window(desktop, process)
     subprocess.run(["xdotool", "windowminimize", "--sync", str(window.id)], check=True)
     wait_until(
-        lambda: desktop.windows(pid=process.pid, title="Tindleway")[0].minimized,
+        lambda: desktop.windows(pid=process.pid, title="^Tindleway$")[0].minimized,
         5,
         what="the main window minimized",
     )
@@ -52,7 +52,7 @@ def minimize(desktop, process):
 
 def wait_shown(desktop, process):
     def shown():
-        window = desktop.windows(pid=process.pid, title="Tindleway")[0]
+        window = desktop.windows(pid=process.pid, title="^Tindleway$")[0]
         return window.mapped and not window.minimized
 
     wait_until(shown, 5, what="the main window shown again")

@@ -6,7 +6,9 @@
 #include "companion/src/commands/crash_report.h"
 #include "companion/src/commands/game_commands.h"
 #include "companion/src/commands/link_commands.h"
+#include "companion/src/commands/notification_commands.h"
 #include "companion/src/commands/sign_in_commands.h"
+#include "companion/src/commands/toast_commands.h"
 #include "companion/src/commands/update_commands.h"
 #include "companion/src/commands/window_commands.h"
 #include "platform/webview/app/app.h"
@@ -66,7 +68,7 @@ inline constexpr Command command_table[] = {
     {"play", play_command, Runs::in_call, site_pages},
     {"open_in_main", open_in_main_command, Runs::in_call, site_pages},
     // Desktop notifications.
-    {"notify", not_built_yet, Runs::in_call, site_pages},
+    {"notify", notify_command, Runs::in_call, site_pages},
     // Autostart.
     {"get_autostart", get_autostart_command, Runs::in_call, site_pages},
     {"set_autostart", set_autostart_command, Runs::in_call, site_pages},
@@ -74,10 +76,10 @@ inline constexpr Command command_table[] = {
     {"begin_browser_sign_in", begin_browser_sign_in_command, Runs::in_call, site_pages},
     {"take_sign_in", take_sign_in_command, Runs::in_call, site_pages},
     // Pop-up notices.
-    {"toast", not_built_yet, Runs::as_task, site_pages},
-    {"toast_take", not_built_yet, Runs::in_call, toasts_window},
-    {"toast_open", not_built_yet, Runs::in_call, toasts_window},
-    {"toast_size", not_built_yet, Runs::in_call, toasts_window},
+    {"toast", toast_command, Runs::as_task, site_pages},
+    {"toast_take", toast_take_command, Runs::in_call, toasts_window},
+    {"toast_open", toast_open_command, Runs::in_call, toasts_window},
+    {"toast_size", toast_size_command, Runs::in_call, toasts_window},
     // Chat window.
     {"open_chat_window", open_chat_window_command, Runs::as_task, site_pages},
     // Updates.

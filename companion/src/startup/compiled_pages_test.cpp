@@ -37,12 +37,14 @@ std::pair<std::uint32_t, std::uint32_t> jpeg_size(const std::string& jpeg) {
     return {0, 0};
 }
 
-TEST(StartPageFiles, HoldTheStartPageWithItsTypes) {
+TEST(LocalPageFiles, HoldTheLocalPagesWithTheirTypes) {
     const auto table = compiled_pages();
     const std::pair<std::string_view, std::string_view> files[] = {
         {"/index.html", "text/html"},     {"/shell.css", "text/css"},
         {"/shell.js", "text/javascript"}, {"/wordmark.png", "image/png"},
         {"/splash.jpg", "image/jpeg"},    {"/figtree.woff2", "font/woff2"},
+        {"/toast.html", "text/html"},     {"/toast.css", "text/css"},
+        {"/toast.js", "text/javascript"}, {"/toast-logo.png", "image/png"},
     };
     for (auto [path, type] : files) {
         const auto* found = table.find(path);
@@ -52,7 +54,7 @@ TEST(StartPageFiles, HoldTheStartPageWithItsTypes) {
     }
 }
 
-TEST(StartPageFiles, PicturesAndFontHaveTheirFormatsAndSizes) {
+TEST(LocalPageFiles, PicturesAndFontHaveTheirFormatsAndSizes) {
     const std::string wordmark = page("/wordmark.png");
     ASSERT_GT(wordmark.size(), 24u);
     EXPECT_EQ(wordmark.substr(1, 3), "PNG");
@@ -65,23 +67,38 @@ TEST(StartPageFiles, PicturesAndFontHaveTheirFormatsAndSizes) {
     EXPECT_EQ(jpeg_size(splash), std::make_pair(1671u, 941u));
 
     EXPECT_EQ(page("/figtree.woff2").substr(0, 4), "wOF2");
+
+    // The pop-up emblem: 96 x 96, colour with alpha (PNG colour type 6).
+    const std::string logo = page("/toast-logo.png");
+    ASSERT_GT(logo.size(), 26u);
+    EXPECT_EQ(logo.substr(1, 3), "PNG");
+    EXPECT_EQ(big_endian(logo, 16, 4), 96u);
+    EXPECT_EQ(big_endian(logo, 20, 4), 96u);
+    EXPECT_EQ(std::uint8_t(logo[25]), 6u);
 }
 
 // The page security policy admits only the scripts whose hashes the build recorded.
-TEST(StartPageFiles, TheStartPageHasNoInlineScript) {
-    const std::string html = page("/index.html");
+TEST(LocalPageFiles, TheLocalPagesHaveNoInlineScript) {
+    const std::pair<std::string_view, std::string_view> pages[] = {
+        {"/index.html", R"(<script src="shell.js" defer>)"},
+        {"/toast.html", R"(<script src="toast.js" defer>)"},
+    };
     const std::regex script_tag(R"(<script\b[^>]*>)");
-    int scripts = 0;
-    for (std::sregex_iterator it(html.begin(), html.end(), script_tag), end; it != end; ++it) {
-        EXPECT_EQ(it->str(), R"(<script src="shell.js" defer>)");
-        ++scripts;
+    for (auto [path, only_script] : pages) {
+        const std::string html = page(path);
+        int scripts = 0;
+        for (std::sregex_iterator it(html.begin(), html.end(), script_tag), end; it != end; ++it) {
+            EXPECT_EQ(it->str(), only_script) << path;
+            ++scripts;
+        }
+        EXPECT_EQ(scripts, 1) << path;
+        EXPECT_FALSE(std::regex_search(html, std::regex(R"(\son[a-z]+\s*=)", std::regex::icase)))
+            << path;
+        EXPECT_EQ(html.find("javascript:"), std::string::npos) << path;
     }
-    EXPECT_EQ(scripts, 1);
-    EXPECT_FALSE(std::regex_search(html, std::regex(R"(\son[a-z]+\s*=)", std::regex::icase)));
-    EXPECT_EQ(html.find("javascript:"), std::string::npos);
 
     const auto table = compiled_pages();
-    EXPECT_EQ(table.script_hashes.size(), 1u);
+    EXPECT_EQ(table.script_hashes.size(), 2u);
 }
 
 } // namespace

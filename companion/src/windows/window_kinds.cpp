@@ -2,6 +2,7 @@
 
 #include "companion/src/windows/chat_window.h"
 #include "companion/src/windows/main_window.h"
+#include "companion/src/windows/toast_window.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,7 @@ namespace tindleway {
 namespace {
 
 // A new kind of window is described in its own file and listed here.
-constexpr std::array kinds{&main_window, &chat_window};
+constexpr std::array kinds{&main_window, &chat_window, &toast_window};
 
 } // namespace
 

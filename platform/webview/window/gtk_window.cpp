@@ -461,9 +461,15 @@ std::expected<PhysicalPosition, std::string> Window::outer_position() const {
 
 std::expected<void, std::string> Window::set_size(PhysicalSize size) const {
     return on_window(window_, [size](WindowImpl& w) {
-        int scale = scale_of(w);
-        gtk_window_resize(w.window, std::max(1, int(size.width) / scale),
-                          std::max(1, int(size.height) / scale));
+        const int scale = scale_of(w);
+        const int width = std::max(1, int(size.width) / scale);
+        const int height = std::max(1, int(size.height) / scale);
+        // A window that the user may not resize ignores resize requests and keeps the size
+        // its web view last had: only its own size request moves it.
+        if (!gtk_window_get_resizable(w.window)) {
+            gtk_widget_set_size_request(GTK_WIDGET(w.window), width, height);
+        }
+        gtk_window_resize(w.window, width, height);
     });
 }
 
