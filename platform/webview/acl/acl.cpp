@@ -1,8 +1,8 @@
 #include "platform/webview/acl/acl.h"
 
 #include "platform/url/url.h"
-#include "platform/webview/app/invoke.h"
 #include "platform/webview/acl/local_origin.h"
+#include "platform/webview/app/invoke.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -58,11 +58,8 @@ bool any_rule_matches(const auto& rules_by_key, std::string_view command, const 
 } // namespace
 
 bool is_local_page(const url::Url& address) {
-    std::string_view scheme = address.scheme();
-    if (scheme == local_scheme) {
-        return true;
-    }
-    return (scheme == "http" || scheme == "https") && address.host() == local_web_host;
+    // Only what the program serves itself: never an address the network could answer for.
+    return address.scheme() == local_scheme;
 }
 
 std::string not_allowed_text(std::string_view command) {
