@@ -14,7 +14,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the companion and what it needs, then the companion on the desktop, or on a virtual
+# display when there is none, until Ctrl+C or its Quit.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tindleway
 	@scripts/test-env --run $(BUILD_DIR)/bin/tindleway
 
 # The whole suite, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.

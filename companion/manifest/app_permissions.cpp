@@ -5,6 +5,7 @@
 #include "platform/system/fatal_error.h"
 #include "platform/webview/acl/framework_permissions.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace tindleway {
@@ -33,6 +34,18 @@ std::string www_pattern(std::string_view site) {
     return std::string(https_prefix) + "www." + std::string(site) + "/*";
 }
 
+// The "allow-" permissions of the program's commands that the rule set grants.
+void grant_commands(std::vector<PermissionRef>& permissions, Grant rule_set) {
+    for (const Command& command : command_table) {
+        if (command.granted_by & rule_set) {
+            std::string name(command.name);
+            std::ranges::replace(name, '_', '-');
+            permissions.push_back(
+                {std::string(platform::webview::app_manifest_key), "allow-" + name});
+        }
+    }
+}
+
 } // namespace
 
 std::map<std::string, platform::webview::PermissionManifest> app_permission_manifests() {
@@ -43,14 +56,12 @@ std::map<std::string, platform::webview::PermissionManifest> app_permission_mani
 }
 
 std::vector<RuleSet> app_rule_sets(std::string_view site) {
-    constexpr std::string_view app = platform::webview::app_manifest_key;
-
     RuleSet main_local{.identifier = "main-local",
                        .local = true,
                        .remote = {},
                        .windows = {"main"},
                        .permissions = {}};
-    grant(main_local.permissions, app, {"app-info", "win-close", "win-minimize"});
+    grant_commands(main_local.permissions, Grant::main_local);
     grant(main_local.permissions, "core:window", {"start-dragging"});
 
     RuleSet site_pages{.identifier = "site-pages",
@@ -58,28 +69,7 @@ std::vector<RuleSet> app_rule_sets(std::string_view site) {
                        .remote = {std::string(site) + "/*", www_pattern(site)},
                        .windows = {"chat", "main"},
                        .permissions = {}};
-    grant(site_pages.permissions, app,
-          {"app-info",
-           "begin-browser-sign-in",
-           "check-update",
-           "epic-game-launch",
-           "game-apps",
-           "get-autostart",
-           "install-update",
-           "notify",
-           "open-chat-window",
-           "open-external",
-           "open-in-main",
-           "play",
-           "set-autostart",
-           "steam-game-installed",
-           "take-crash-report",
-           "take-sign-in",
-           "toast",
-           "win-close",
-           "win-minimize",
-           "win-pin",
-           "win-toggle-maximize"});
+    grant_commands(site_pages.permissions, Grant::site_pages);
     grant(site_pages.permissions, "core:event", {"listen", "unlisten"});
     grant(
         site_pages.permissions, "core:window",
@@ -90,7 +80,7 @@ std::vector<RuleSet> app_rule_sets(std::string_view site) {
                           .remote = {},
                           .windows = {"toasts"},
                           .permissions = {}};
-    grant(toasts_window.permissions, app, {"toast-open", "toast-size", "toast-take"});
+    grant_commands(toasts_window.permissions, Grant::toasts_window);
     grant(toasts_window.permissions, "core:event", {"listen", "unlisten"});
 
     return {std::move(main_local), std::move(site_pages), std::move(toasts_window)};

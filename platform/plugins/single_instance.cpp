@@ -37,6 +37,20 @@ bool is_file_name_safe(std::string_view identifier) {
     return true;
 }
 
+// The runtime-folder path that the lock and the socket share, without their suffixes.
+std::expected<std::string, std::string> instance_file_base(std::string_view identifier) {
+    if (!is_file_name_safe(identifier)) {
+        return std::unexpected("the application identifier \"" + std::string(identifier) +
+                               "\" cannot name a single-instance socket");
+    }
+    const auto folder = platform::system::runtime_folder();
+    if (!folder) {
+        return std::unexpected("no runtime folder for the single-instance guard: " +
+                               folder.error());
+    }
+    return (*folder / identifier).string();
+}
+
 std::expected<sockaddr_un, std::string> socket_address(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -158,16 +172,11 @@ claim_single_instance(std::string_view identifier, const std::vector<std::string
                       const std::string& working_directory,
                       SecondInstanceCallback on_second_instance, GMainContext* context,
                       const HandOverLimits& limits) {
-    if (!is_file_name_safe(identifier)) {
-        return std::unexpected("the application identifier \"" + std::string(identifier) +
-                               "\" cannot name a single-instance socket");
+    const auto file_base = instance_file_base(identifier);
+    if (!file_base) {
+        return std::unexpected(file_base.error());
     }
-    const auto folder = platform::system::runtime_folder();
-    if (!folder) {
-        return std::unexpected("no runtime folder for the single-instance guard: " +
-                               folder.error());
-    }
-    const std::string base = (*folder / identifier).string();
+    const std::string& base = *file_base;
     const std::string socket_path = base + ".sock";
     const auto address = socket_address(socket_path);
     if (!address) {
@@ -198,6 +207,36 @@ claim_single_instance(std::string_view identifier, const std::vector<std::string
                                os_error_text(errno));
     }
     return InstanceClaim(hand_over(*address, {arguments, working_directory}, limits));
+}
+
+std::expected<bool, std::string> is_instance_running(std::string_view identifier) {
+    const auto base = instance_file_base(identifier);
+    if (!base) {
+        return std::unexpected(base.error());
+    }
+    const std::string lock_path = *base + ".lock";
+    FileDescriptor lock(open(lock_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (lock.get() < 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        return std::unexpected("cannot open the single-instance lock " + lock_path + ": " +
+                               os_error_text(errno));
+    }
+    // A shared lock is refused exactly while a first process holds its exclusive one; ours ends
+    // with the descriptor.
+    int locked;
+    do {
+        locked = flock(lock.get(), LOCK_SH | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        return false;
+    }
+    if (errno == EWOULDBLOCK) {
+        return true;
+    }
+    return std::unexpected("cannot examine the single-instance lock " + lock_path + ": " +
+                           os_error_text(errno));
 }
 
 } // namespace platform::plugins

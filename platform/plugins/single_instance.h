@@ -66,4 +66,9 @@ claim_single_instance(std::string_view identifier, const std::vector<std::string
                       SecondInstanceCallback on_second_instance, GMainContext* context = nullptr,
                       const HandOverLimits& limits = {});
 
+/// Whether a first process holds the instance lock for an application identifier now, as a
+/// program that must not touch the running one's files asks (without claiming anything). An
+/// error means the lock could not be examined.
+std::expected<bool, std::string> is_instance_running(std::string_view identifier);
+
 } // namespace platform::plugins

@@ -176,6 +176,19 @@ TEST_F(SingleInstance, EndingThePrimaryRemovesItsSocketAndFreesTheRole) {
     EXPECT_EQ(run_until_ready(hand_over_from_thread({"again"})), "delivered");
 }
 
+TEST_F(SingleInstance, TheLockTellsWhetherAFirstProcessRunsWithoutTakingItsRole) {
+    EXPECT_EQ(is_instance_running(identifier_), false);
+    {
+        auto primary = claim_primary();
+        EXPECT_EQ(is_instance_running(identifier_), true);
+        EXPECT_EQ(run_until_ready(hand_over_from_thread({"still"})), "delivered");
+    }
+    // The lock file stays behind the ended primary; it no longer counts.
+    ASSERT_TRUE(fs::exists(lock_path()));
+    EXPECT_EQ(is_instance_running(identifier_), false);
+    EXPECT_FALSE(is_instance_running("../escape").has_value());
+}
+
 TEST_F(SingleInstance, WithoutAReachablePrimaryALaunchGivesUpAfterItsTries) {
     // A primary that holds the lock but is not listening (yet, or any more).
     const int lock = open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -102,5 +102,51 @@ TEST_F(ProcessTest, ADroppedHandleLeavesTheProgramRunningAndItsExitIsCollected) 
     EXPECT_FALSE(fs::exists(proc_entry)) << "the ended program stays a zombie";
 }
 
+TEST_F(ProcessTest, TheShellsReadingOfAnEndGivesSignalsAs128PlusTheirNumber) {
+    for (const auto& [script, code] :
+         std::vector<std::pair<std::string, int>>{{"exit 0", 0},
+                                                  {"exit 2", 2},
+                                                  {"kill -TERM $$", 128 + SIGTERM},
+                                                  {"kill -KILL $$", 128 + SIGKILL}}) {
+        auto process = spawn_process("/bin/sh", {"-c", script});
+        ASSERT_TRUE(process.has_value());
+        EXPECT_EQ(process->wait_for_code(), code) << script;
+        EXPECT_FALSE(process->wait_for_code().has_value());
+    }
+}
+
+TEST_F(ProcessTest, StartProgramNamesTheProgramAndAnswersTheErrorNumber) {
+    const auto name_file = root_ / "name";
+    auto process = start_program(
+        "/bin/sh", {"-c", "tr '\\0' '\\n' < /proc/$$/cmdline | head -n 1 > \"$0\"", name_file},
+        "reg");
+    ASSERT_TRUE(process.has_value());
+    ASSERT_EQ(process->wait(), 0);
+    EXPECT_EQ(read(name_file), "reg\n");
+
+    const auto missing = start_program(root_ / "no-such-program", {});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), ENOENT);
+}
+
+TEST_F(ProcessTest, CapturesBothStreamsToTheirEndsWithInputFromTheNullDevice) {
+    // A megabyte on each stream, interleaved: a reader of one pipe at a time would hang.
+    const std::string script = "cat; for i in $(seq 1 2048); do printf '%0511d\\n' 0;"
+                               " printf '%0511d\\n' 1 >&2; done; exit 3";
+    const auto run = run_capturing_output("/bin/sh", {"-c", script});
+    ASSERT_TRUE(run.has_value()) << run.error();
+    EXPECT_EQ(run->exit_code, 3);
+    EXPECT_EQ(run->out.size(), 2048u * 512);
+    EXPECT_EQ(run->err.size(), 2048u * 512);
+    EXPECT_EQ(run->err.substr(0, 512), std::string(510, '0') + "1\n");
+
+    const auto missing = run_capturing_output(root_ / "no-such-program", {});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_NE(missing.error().find("(os error 2)"), std::string::npos);
+
+    const auto killed = run_capturing_output("/bin/sh", {"-c", "kill -TERM $$"});
+    EXPECT_FALSE(killed.has_value());
+}
+
 } // namespace
 } // namespace platform::system

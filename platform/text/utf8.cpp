@@ -40,4 +40,30 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::string to_valid_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            out.push_back(text[offset++]);
+            continue;
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + offset);
+        const std::int32_t window =
+            static_cast<std::int32_t>(std::min<std::size_t>(text.size() - offset, 4));
+        std::int32_t read = 0;
+        UChar32 c = 0;
+        // On an ill-formed sequence ICU steps over its maximal subpart, which is one U+FFFD.
+        U8_NEXT(bytes, read, window, c);
+        if (c < 0) {
+            out.append("\xEF\xBF\xBD");
+        } else {
+            out.append(text.data() + offset, static_cast<std::size_t>(read));
+        }
+        offset += static_cast<std::size_t>(read);
+    }
+    return out;
+}
+
 } // namespace platform::text

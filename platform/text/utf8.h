@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::text {
@@ -18,5 +19,9 @@ std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t offset
 
 /// True when the whole text is well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
+
+/// The text with each maximal ill-formed subsequence replaced by U+FFFD, as the Encoding
+/// Standard's UTF-8 decoder does.
+std::string to_valid_utf8(std::string_view text);
 
 } // namespace platform::text

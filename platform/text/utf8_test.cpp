@@ -59,5 +59,33 @@ TEST(Utf8, ValidatesWholeTexts) {
     EXPECT_FALSE(is_valid_utf8(std::string(1 << 20, 'a') + "\x80"));
 }
 
+TEST(Utf8, ReplacesEachMaximalIllFormedSubpartWithOneReplacementCharacter) {
+    struct Case {
+        std::string_view bytes, valid;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"plain \0 text"sv, "plain \0 text"sv},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xE2\x82", "\xEF\xBF\xBD"}, // truncated: one
+        {"\xE2\x82z", "\xEF\xBF\xBDz"},
+        {"\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // lone trails: each
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
+        {"\xF0\x9F\x98", "\xEF\xBF\xBD"},
+        {"\xF0\x9F\x98\xC3\xA9", "\xEF\xBF\xBD\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        const std::string valid = to_valid_utf8(c.bytes);
+        EXPECT_EQ(valid, c.valid) << testing::PrintToString(c.bytes);
+        EXPECT_TRUE(is_valid_utf8(valid));
+    }
+}
+
 } // namespace
 } // namespace platform::text

@@ -6,6 +6,7 @@
 #include "companion/src/startup/generated_context.h"
 #include "platform/webview/acl/acl.h"
 #include "platform/webview/app/app_builder.h"
+#include "platform/webview/bridge/page_texts.h"
 #include "platform/webview/window/window_builder.h"
 #include "tests/bridge_probe/echo_channel.h"
 #include "tests/bridge_probe/probe_options.h"

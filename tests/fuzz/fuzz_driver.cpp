@@ -143,12 +143,14 @@ private:
     std::mt19937_64 random_;
 };
 
-// Megabyte inputs: long runs of one piece after a seed, and a megabyte of random bytes.
+// Megabyte inputs: long runs of one piece after a seed (deep nesting among them), and a megabyte
+// of random bytes.
 void run_large_inputs(const std::vector<std::string>& seeds, std::mt19937_64& random) {
     constexpr std::size_t megabyte = 1 << 20;
     for (std::string_view piece :
          {std::string_view("a"), std::string_view("\0", 1), std::string_view("\xFF"),
-          std::string_view("/.."), std::string_view("%"), std::string_view("\xE2\x80\xA8")}) {
+          std::string_view("/.."), std::string_view("%"), std::string_view("\xE2\x80\xA8"),
+          std::string_view("["), std::string_view("{\"a\":")}) {
         std::string big = seeds[random() % seeds.size()];
         while (big.size() < megabyte) {
             big.append(piece);

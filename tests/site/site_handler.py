@@ -39,6 +39,7 @@ SHARED_FILES = {
     "/e2e/leave": "leave.html",
     "/e2e/malformed": "malformed.html",
     "/e2e/forge": "forge.html",
+    "/e2e/hostile": "hostile.html",
     "/e2e/new-window": "new-window.html",
     "/e2e/bench": "bench.html",
     "/e2e.js": "e2e.js",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/src/commands/command_args.h"
+#include "companion/src/commands/command_table.h"
 #include "platform/webview/app/app.h"
 #include "platform/webview/app/invoke.h"
 
@@ -8,30 +9,32 @@
 
 namespace tindleway {
 
-/// Runs a command inside the call: `command` gathers what it receives from the arguments reader,
-/// does its work and gives its answer, which answers the page once.
-template <class Command>
-void run_in_call(platform::webview::Invoke call, Command&& command) {
+/// Runs a command inside the call: its handler gathers what it receives, does its work and gives
+/// its answer, which answers the page once.
+inline void run_in_call(const platform::webview::App& app, platform::webview::Invoke call,
+                        Command::Handler handler) {
     CommandArgs args(call);
-    platform::webview::Answer answer = std::forward<Command>(command)(args);
+    platform::webview::Answer answer = handler(app, args);
     call.responder.answer(std::move(answer));
 }
 
-/// Moves the call into a detached task handed to `spawn` and returns at once. The task gathers
-/// the arguments, so their failures too are answered from there.
-template <class Spawn, class Command>
-void run_as_task_on(Spawn&& spawn, platform::webview::Invoke call, Command command) {
-    std::forward<Spawn>(spawn)([call = std::move(call), command = std::move(command)]() mutable {
-        run_in_call(std::move(call), std::move(command));
-    });
-}
-
-/// Runs a task command on the application's worker pool.
-template <class Command>
-void run_as_task(const platform::webview::App& app, platform::webview::Invoke call,
-                 Command command) {
-    run_as_task_on([&app](platform::webview::App::Task task) { app.spawn(std::move(task)); },
-                   std::move(call), std::move(command));
+/// Runs a command where its row says. A task is handed to `spawn` (application, task) and owns
+/// what it uses: its own copy of the application handle and the whole call; it reads the
+/// arguments, so their failures too are answered from there.
+template <class Spawn>
+void run_command(const Command& command, const platform::webview::App& app,
+                 platform::webview::Invoke&& call, Spawn&& spawn) {
+    switch (command.runs) {
+    case Runs::in_call:
+        run_in_call(app, std::move(call), command.handler);
+        return;
+    case Runs::as_task:
+        std::forward<Spawn>(spawn)(
+            app, [app, call = std::move(call), handler = command.handler]() mutable {
+                run_in_call(app, std::move(call), handler);
+            });
+        return;
+    }
 }
 
 } // namespace tindleway

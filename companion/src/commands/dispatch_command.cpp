@@ -1,140 +1,69 @@
 #include "companion/src/commands/dispatch_command.h"
 
 #include "companion/src/commands/command_wrappers.h"
-#include "companion/src/commands/game_commands.h"
-#include "companion/src/commands/link_commands.h"
-#include "companion/src/commands/window_commands.h"
 
-#include <functional>
-#include <span>
+#include <array>
+#include <cstdint>
 
 namespace tindleway {
 namespace {
 
-struct Candidate {
-    std::string_view name;
-    CommandId id;
+constexpr std::size_t longest_name = [] {
+    std::size_t longest = 0;
+    for (const Command& command : command_table) {
+        longest = std::max(longest, command.name.size());
+    }
+    return longest;
+}();
+
+// The rows grouped by name length, each group in table order: the rows of length n are
+// `rows[first[n]]` up to `rows[first[n + 1]]`.
+struct LengthIndex {
+    std::array<std::uint8_t, std::size(command_table)> rows{};
+    std::array<std::uint8_t, longest_name + 2> first{};
 };
 
-// The command names of each length, in the order they are compared.
-constexpr Candidate length_4[] = {{"play", CommandId::play}};
-constexpr Candidate length_5[] = {{"toast", CommandId::toast}};
-constexpr Candidate length_6[] = {{"notify", CommandId::notify}};
-constexpr Candidate length_7[] = {{"win_pin", CommandId::win_pin}};
-constexpr Candidate length_8[] = {{"app_info", CommandId::app_info}};
-constexpr Candidate length_9[] = {{"win_close", CommandId::win_close},
-                                  {"game_apps", CommandId::game_apps}};
-constexpr Candidate length_10[] = {{"toast_take", CommandId::toast_take},
-                                   {"toast_open", CommandId::toast_open},
-                                   {"toast_size", CommandId::toast_size}};
-constexpr Candidate length_12[] = {{"win_minimize", CommandId::win_minimize},
-                                   {"take_sign_in", CommandId::take_sign_in},
-                                   {"open_in_main", CommandId::open_in_main},
-                                   {"check_update", CommandId::check_update}};
-constexpr Candidate length_13[] = {{"open_external", CommandId::open_external},
-                                   {"get_autostart", CommandId::get_autostart},
-                                   {"set_autostart", CommandId::set_autostart}};
-constexpr Candidate length_14[] = {{"install_update", CommandId::install_update}};
-constexpr Candidate length_16[] = {{"epic_game_launch", CommandId::epic_game_launch},
-                                   {"open_chat_window", CommandId::open_chat_window}};
-constexpr Candidate length_17[] = {{"take_crash_report", CommandId::take_crash_report}};
-constexpr Candidate length_19[] = {{"win_toggle_maximize", CommandId::win_toggle_maximize}};
-constexpr Candidate length_20[] = {{"steam_game_installed", CommandId::steam_game_installed}};
-constexpr Candidate length_21[] = {{"begin_browser_sign_in", CommandId::begin_browser_sign_in}};
-
-std::span<const Candidate> candidates(std::size_t length) noexcept {
-    switch (length) {
-    case 4:
-        return length_4;
-    case 5:
-        return length_5;
-    case 6:
-        return length_6;
-    case 7:
-        return length_7;
-    case 8:
-        return length_8;
-    case 9:
-        return length_9;
-    case 10:
-        return length_10;
-    case 12:
-        return length_12;
-    case 13:
-        return length_13;
-    case 14:
-        return length_14;
-    case 16:
-        return length_16;
-    case 17:
-        return length_17;
-    case 19:
-        return length_19;
-    case 20:
-        return length_20;
-    case 21:
-        return length_21;
-    default:
-        return {};
+constexpr LengthIndex by_length = [] {
+    static_assert(std::size(command_table) <= 255);
+    LengthIndex index;
+    std::size_t next = 0;
+    for (std::size_t length = 0; length <= longest_name; ++length) {
+        index.first[length] = std::uint8_t(next);
+        for (std::size_t row = 0; row < std::size(command_table); ++row) {
+            if (command_table[row].name.size() == length) {
+                index.rows[next++] = std::uint8_t(row);
+            }
+        }
     }
-}
+    index.first[longest_name + 1] = std::uint8_t(next);
+    return index;
+}();
 
 } // namespace
 
-std::optional<CommandId> match_command(std::string_view name) noexcept {
-    for (const Candidate& candidate : candidates(name.size())) {
-        if (candidate.name == name) {
-            return candidate.id;
+const Command* match_command(std::string_view name) noexcept {
+    if (name.size() > longest_name) {
+        return nullptr;
+    }
+    for (std::size_t i = by_length.first[name.size()]; i < by_length.first[name.size() + 1]; ++i) {
+        const Command& command = command_table[by_length.rows[i]];
+        if (command.name == name) {
+            return &command;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool dispatch_command(platform::webview::App& app, platform::webview::Invoke&& call) {
-    auto command = match_command(call.command);
-    if (!command) {
+    const Command* command = match_command(call.command);
+    if (!command || !command->handler) {
         return false;
     }
-    const auto with_app = [&app](auto handler) { return std::bind_front(handler, std::cref(app)); };
-    switch (*command) {
-    case CommandId::app_info:
-        run_in_call(std::move(call), with_app(app_info_command));
-        return true;
-    case CommandId::win_minimize:
-        run_in_call(std::move(call), with_app(win_minimize_command));
-        return true;
-    case CommandId::win_toggle_maximize:
-        run_in_call(std::move(call), with_app(win_toggle_maximize_command));
-        return true;
-    case CommandId::win_close:
-        run_in_call(std::move(call), with_app(win_close_command));
-        return true;
-    case CommandId::win_pin:
-        run_in_call(std::move(call), with_app(win_pin_command));
-        return true;
-    case CommandId::open_external:
-        run_in_call(std::move(call), open_external_command);
-        return true;
-    case CommandId::play:
-        run_in_call(std::move(call), play_command);
-        return true;
-    case CommandId::open_in_main:
-        run_in_call(std::move(call), with_app(open_in_main_command));
-        return true;
-    case CommandId::game_apps:
-        run_in_call(std::move(call), game_apps_command);
-        return true;
-    case CommandId::steam_game_installed:
-        run_in_call(std::move(call), steam_game_installed_command);
-        return true;
-    case CommandId::epic_game_launch:
-        run_in_call(std::move(call), epic_game_launch_command);
-        return true;
-    // A command joins here together with the code that carries it out; until then its calls stay
-    // unanswered, as for a name the program does not know.
-    default:
-        return false;
-    }
+    run_command(*command, app, std::move(call),
+                [](const platform::webview::App& app, platform::webview::App::Task task) {
+                    app.spawn(std::move(task));
+                });
+    return true;
 }
 
 } // namespace tindleway

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 std::atomic<std::size_t> allocations = 0;
@@ -33,52 +35,24 @@ namespace {
 
 using nlohmann::json;
 using platform::webview::Answer;
+using platform::webview::App;
 using platform::webview::Invoke;
 
-TEST(MatchCommand, MatchesEveryCommandNameToItsOwnCommand) {
-    struct Case {
-        std::string_view name;
-        CommandId id;
-    };
-    const Case cases[] = {
-        {"play", CommandId::play},
-        {"toast", CommandId::toast},
-        {"notify", CommandId::notify},
-        {"win_pin", CommandId::win_pin},
-        {"app_info", CommandId::app_info},
-        {"win_close", CommandId::win_close},
-        {"game_apps", CommandId::game_apps},
-        {"toast_take", CommandId::toast_take},
-        {"toast_open", CommandId::toast_open},
-        {"toast_size", CommandId::toast_size},
-        {"win_minimize", CommandId::win_minimize},
-        {"take_sign_in", CommandId::take_sign_in},
-        {"open_in_main", CommandId::open_in_main},
-        {"check_update", CommandId::check_update},
-        {"open_external", CommandId::open_external},
-        {"get_autostart", CommandId::get_autostart},
-        {"set_autostart", CommandId::set_autostart},
-        {"install_update", CommandId::install_update},
-        {"epic_game_launch", CommandId::epic_game_launch},
-        {"open_chat_window", CommandId::open_chat_window},
-        {"take_crash_report", CommandId::take_crash_report},
-        {"win_toggle_maximize", CommandId::win_toggle_maximize},
-        {"steam_game_installed", CommandId::steam_game_installed},
-        {"begin_browser_sign_in", CommandId::begin_browser_sign_in},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(match_command(c.name), c.id) << c.name;
+TEST(MatchCommand, MatchesEveryRowByItsName) {
+    for (const Command& command : command_table) {
+        EXPECT_EQ(match_command(command.name), &command) << command.name;
     }
 }
 
 TEST(MatchCommand, KnowsExactlyTheNamesThePermissionsAreMadeFor) {
-    std::set<CommandId> matched;
+    std::set<const Command*> matched;
     for (std::string_view name : app_command_names) {
-        auto id = match_command(name);
-        ASSERT_TRUE(id) << name;
-        matched.insert(*id);
+        const Command* command = match_command(name);
+        ASSERT_TRUE(command) << name;
+        matched.insert(command);
     }
-    EXPECT_EQ(matched.size(), app_command_names.size());
+    EXPECT_EQ(matched.size(), std::size(command_table));
+    EXPECT_TRUE(std::ranges::is_sorted(app_command_names));
 }
 
 TEST(MatchCommand, NearMissesMatchNothing) {
@@ -86,20 +60,21 @@ TEST(MatchCommand, NearMissesMatchNothing) {
     for (std::string_view name :
          {""sv, "pla"sv, "Play"sv, "play "sv, " play"sv, "winpin"sv, "win-pin"sv, "APP_INFO"sv,
           "toast_"sv, "toast_takes"sv, "open_externals"sv, "plugin:event|listen"sv, "toast\0take"sv,
-          "begin_browser_sign_in_"sv, "win_toggle_maximise"sv}) {
+          "begin_browser_sign_in_"sv, "win_toggle_maximise"sv,
+          "begin_browser_sign_in_and_more"sv}) {
         EXPECT_FALSE(match_command(name)) << name;
     }
 }
 
 TEST(MatchCommand, AllocatesNothing) {
     std::size_t before = allocations.load();
-    int found = 0;
+    std::size_t found = 0;
     for (std::string_view name : app_command_names) {
-        found += match_command(name).has_value();
-        found += match_command(name.substr(1)).has_value();
+        found += match_command(name) != nullptr;
+        found += match_command(name.substr(1)) != nullptr;
     }
     EXPECT_EQ(allocations.load(), before);
-    EXPECT_EQ(found, 24);
+    EXPECT_EQ(found, std::size(command_table));
 }
 
 // A call whose answers are recorded; the first answer is the page's.
@@ -119,33 +94,77 @@ struct RecordedCall {
     }
 };
 
-TEST(RunInCall, AnswersTheCommandsValueOnce) {
+// An application handle that stands for nothing; its copies are counted by the token it shares.
+struct CountedApp {
+    std::shared_ptr<int> token = std::make_shared<int>();
+    App handle() const { return App(std::shared_ptr<platform::webview::AppImpl>(token, nullptr)); }
+    long copies() const { return token.use_count() - 1; }
+};
+
+TEST(DispatchCommand, LeavesUnknownAndUnbuiltCommandsUnansweredWithoutAllocating) {
+    CountedApp counted;
+    App app = counted.handle();
     RecordedCall recorded;
-    run_in_call(recorded.make("win_pin", json{{"on", true}}),
-                [](const CommandArgs& args) -> Answer {
-                    auto on = args.get<bool>("on");
-                    if (!on) {
-                        return std::unexpected(on.error());
-                    }
-                    EXPECT_EQ(args.caller().window_label, "main");
-                    return platform::webview::Json(*on);
-                });
+    std::vector<std::string> names = {"nothing_here", "Play", "app_info "};
+    for (const Command& command : command_table) {
+        if (!command.handler) {
+            names.emplace_back(command.name);
+        }
+    }
+    for (const std::string& name : names) {
+        Invoke call = recorded.make(name, json::object());
+        std::size_t before = allocations.load();
+        EXPECT_FALSE(dispatch_command(app, std::move(call))) << name;
+        EXPECT_EQ(allocations.load(), before) << name;
+        EXPECT_FALSE(call.responder.answered()) << name;
+    }
+    EXPECT_TRUE(recorded.answers->empty());
+}
+
+Answer answer_on(const App&, const CommandArgs& args) {
+    auto on = args.get<bool>("on");
+    if (!on) {
+        return std::unexpected(on.error());
+    }
+    return platform::webview::Json(*on);
+}
+
+// Starts nothing: the tasks wait in a list until the test runs them.
+struct HeldTasks {
+    std::vector<App::Task> tasks;
+    auto spawn() {
+        return [this](const App&, App::Task task) { tasks.push_back(std::move(task)); };
+    }
+};
+
+TEST(RunCommand, InTheCallAnswersBeforeReturning) {
+    CountedApp counted;
+    RecordedCall recorded;
+    HeldTasks held;
+    const Command command{"pin", answer_on, Runs::in_call, site_pages};
+    run_command(command, counted.handle(), recorded.make("pin", json{{"on", true}}), held.spawn());
+    EXPECT_TRUE(held.tasks.empty());
     ASSERT_EQ(recorded.answers->size(), 1u);
     EXPECT_EQ(recorded.answers->front(), Answer(platform::webview::Json(true)));
 }
 
-TEST(RunInCall, AnArgumentErrorRejectsBeforeTheCommandsWork) {
+TEST(RunCommand, AnArgumentErrorRejectsBeforeTheCommandsWork) {
+    static bool worked = false;
+    const Command command{"open_external",
+                          [](const App&, const CommandArgs& args) -> Answer {
+                              auto url = args.get<std::string>("url");
+                              if (!url) {
+                                  return std::unexpected(url.error());
+                              }
+                              worked = true;
+                              return nullptr;
+                          },
+                          Runs::in_call, site_pages};
+    CountedApp counted;
     RecordedCall recorded;
-    bool worked = false;
-    run_in_call(recorded.make("open_external", json::object()),
-                [&](const CommandArgs& args) -> Answer {
-                    auto url = args.get<std::string>("url");
-                    if (!url) {
-                        return std::unexpected(url.error());
-                    }
-                    worked = true;
-                    return nullptr;
-                });
+    HeldTasks held;
+    run_command(command, counted.handle(), recorded.make("open_external", json::object()),
+                held.spawn());
     EXPECT_FALSE(worked);
     ASSERT_EQ(recorded.answers->size(), 1u);
     EXPECT_EQ(recorded.answers->front().error(),
@@ -153,24 +172,33 @@ TEST(RunInCall, AnArgumentErrorRejectsBeforeTheCommandsWork) {
               "required key url");
 }
 
-TEST(RunAsTaskOn, AnswersFromTheTaskAfterReturning) {
+TEST(RunCommand, ATaskOwnsItsApplicationHandleAndCallAndAnswersFromThere) {
+    const Command command{"open_chat_window",
+                          [](const App&, const CommandArgs& args) -> Answer {
+                              auto c = args.get<std::optional<std::string>>("c");
+                              if (!c) {
+                                  return std::unexpected(c.error());
+                              }
+                              return nullptr;
+                          },
+                          Runs::as_task, site_pages};
+    CountedApp counted;
     RecordedCall recorded;
-    std::vector<std::move_only_function<void()>> runtime;
-    run_as_task_on(
-        [&](std::move_only_function<void()> task) { runtime.push_back(std::move(task)); },
-        recorded.make("open_chat_window", json{{"c", 5}}),
-        [](const CommandArgs& args) -> Answer {
-            auto c = args.get<std::optional<std::string>>("c");
-            if (!c) {
-                return std::unexpected(c.error());
-            }
-            return nullptr;
-        });
+    HeldTasks held;
+    {
+        // The bridge's handle lives only for its call.
+        App bridge_handle = counted.handle();
+        run_command(command, bridge_handle, recorded.make("open_chat_window", json{{"c", 5}}),
+                    held.spawn());
+    }
     EXPECT_TRUE(recorded.answers->empty());
-    ASSERT_EQ(runtime.size(), 1u);
+    ASSERT_EQ(held.tasks.size(), 1u);
+    EXPECT_EQ(counted.copies(), 1) << "the waiting task holds a handle of its own";
 
-    std::jthread worker([task = std::move(runtime.front())]() mutable { task(); });
+    std::jthread worker([task = std::move(held.tasks.front())]() mutable { task(); });
     worker.join();
+    held.tasks.clear();
+    EXPECT_EQ(counted.copies(), 0);
     ASSERT_EQ(recorded.answers->size(), 1u);
     EXPECT_EQ(recorded.answers->front().error(),
               "invalid args `c` for command `open_chat_window`: invalid type: integer `5`, "

@@ -6,11 +6,12 @@
 
 namespace tindleway {
 
-platform::webview::Answer game_apps_command(const CommandArgs&) {
+platform::webview::Answer game_apps_command(const platform::webview::App&, const CommandArgs&) {
     return games::game_apps();
 }
 
-platform::webview::Answer steam_game_installed_command(const CommandArgs& args) {
+platform::webview::Answer steam_game_installed_command(const platform::webview::App&,
+                                                       const CommandArgs& args) {
     const auto app = args.get<std::uint32_t>("app");
     if (!app) {
         return std::unexpected(app.error());
@@ -18,7 +19,8 @@ platform::webview::Answer steam_game_installed_command(const CommandArgs& args) 
     return platform::webview::Json(games::steam_game_installed(*app));
 }
 
-platform::webview::Answer epic_game_launch_command(const CommandArgs& args) {
+platform::webview::Answer epic_game_launch_command(const platform::webview::App&,
+                                                   const CommandArgs& args) {
     const auto title = args.get<std::string>("title");
     if (!title) {
         return std::unexpected(title.error());

@@ -21,7 +21,7 @@ std::expected<std::string, std::string> external_link(std::string_view url) {
     return std::string(parsed->href());
 }
 
-Answer open_external_command(const CommandArgs& args) {
+Answer open_external_command(const platform::webview::App&, const CommandArgs& args) {
     const auto url = args.get<std::string>("url");
     if (!url) {
         return std::unexpected(url.error());
@@ -36,7 +36,7 @@ Answer open_external_command(const CommandArgs& args) {
     return nullptr;
 }
 
-Answer play_command(const CommandArgs& args) {
+Answer play_command(const platform::webview::App&, const CommandArgs& args) {
     const auto url = args.get<std::string>("url");
     if (!url) {
         return std::unexpected(url.error());

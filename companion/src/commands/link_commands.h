@@ -15,10 +15,11 @@ namespace tindleway {
 std::expected<std::string, std::string> external_link(std::string_view url);
 
 /// `open_external`: opens the web or mail link "url" with the system's handler for it.
-platform::webview::Answer open_external_command(const CommandArgs& args);
+platform::webview::Answer open_external_command(const platform::webview::App&,
+                                                const CommandArgs& args);
 
 /// `play`: opens the launcher link "url", exactly as given, with the system's handler for it.
-platform::webview::Answer play_command(const CommandArgs& args);
+platform::webview::Answer play_command(const platform::webview::App&, const CommandArgs& args);
 
 /// `open_in_main`: sends the site path "path" to the main window and shows it.
 platform::webview::Answer open_in_main_command(const platform::webview::App& app,

@@ -1,3 +1,4 @@
+#include "companion/src/commands/command_table.h"
 #include "companion/src/commands/link_commands.h"
 
 #include <gtest/gtest.h>
@@ -54,17 +55,17 @@ TEST(ExternalLink, RefusesWhatIsNoLinkOrNoWebLink) {
     EXPECT_EQ(external_link(long_path), long_path);
 }
 
-Answer call(Answer (*command)(const CommandArgs&), std::string name, nlohmann::json arguments) {
+Answer call(Command::Handler command, std::string name, nlohmann::json arguments) {
     Invoke invoke{.command = std::move(name),
                   .arguments = std::move(arguments),
                   .caller = {},
                   .responder = platform::webview::Responder([](Answer) {})};
-    return command(CommandArgs(invoke));
+    return command(platform::webview::App(nullptr), CommandArgs(invoke));
 }
 
 TEST(LinkCommands, RefuseBeforeOpeningAnything) {
     struct Case {
-        Answer (*command)(const CommandArgs&);
+        Command::Handler command;
         std::string name;
         nlohmann::json arguments;
         std::string_view error;

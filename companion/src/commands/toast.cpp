@@ -1,12 +1,14 @@
 #include "companion/src/commands/toast.h"
 
-#include "companion/src/commands/json_mismatch.h"
+#include "platform/webview/bridge/json_mismatch.h"
 
 #include <array>
 #include <string_view>
 
 namespace tindleway {
 namespace {
+
+using platform::webview::invalid_type;
 
 constexpr std::string_view record = "struct Toast";
 constexpr std::size_t member_count = 5;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/webview/app/invoke.h"
+#include "platform/webview/bridge/command_args.h"
 
 #include <expected>
 #include <nlohmann/json.hpp>
@@ -31,3 +32,13 @@ std::expected<Toast, std::string> read_toast(const nlohmann::json& value);
 platform::webview::Json write_toast(const Toast& toast);
 
 } // namespace tindleway
+
+/// A `Toast` page argument, read by `read_toast`.
+template <>
+struct platform::webview::ArgumentReader<tindleway::Toast> {
+    static constexpr std::string_view expected = "struct Toast";
+    static std::expected<tindleway::Toast, std::string> read(const nlohmann::json& value,
+                                                             std::string_view) {
+        return tindleway::read_toast(value);
+    }
+};

@@ -1,3 +1,4 @@
+#include "companion/src/commands/command_args.h"
 #include "companion/src/commands/toast.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,25 @@ TEST(WriteToast, ReadsBackWhatItWrote) {
     auto back = read_toast(json::parse(write_toast(toast).dump()));
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(*back, toast);
+}
+
+// The framework's argument reader reads a `Toast` through the program's own reader.
+TEST(ToastArgument, IsReadThroughTheArgumentReader) {
+    platform::webview::Invoke invoke{
+        .command = "toast",
+        .arguments =
+            json::parse(R"({"toast":["t","b",null,"/p",true],"bad":{"title":"t","body":"b"}})"),
+        .caller = {},
+        .responder = platform::webview::Responder([](platform::webview::Answer) {})};
+    CommandArgs args(invoke);
+    auto toast = args.get<Toast>("toast");
+    ASSERT_TRUE(toast) << toast.error();
+    EXPECT_EQ(toast->href, "/p");
+    EXPECT_TRUE(toast->sound);
+    EXPECT_EQ(args.get<Toast>("bad").error(),
+              "invalid args `bad` for command `toast`: missing member `sound` of struct Toast");
+    EXPECT_EQ(args.get<Toast>("none").error(),
+              "invalid args `none` for command `toast`: command toast missing required key none");
 }
 
 } // namespace

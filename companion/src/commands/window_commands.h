@@ -1,7 +1,7 @@
 #pragma once
 
-#include "companion/src/startup/app_state.h"
 #include "companion/src/commands/command_args.h"
+#include "companion/src/startup/app_state.h"
 #include "platform/webview/app/app.h"
 #include "platform/webview/app/invoke.h"
 #include "platform/webview/window/window.h"

@@ -106,8 +106,7 @@ TEST_F(GeneratedContext, DefaultWindowIconIsTheProgramIconAtTheLargeIconSize) {
     ASSERT_TRUE(description->default_window_icon.has_value());
     EXPECT_EQ(description->default_window_icon->width, size.width);
     EXPECT_EQ(description->default_window_icon->height, size.height);
-    EXPECT_EQ(description->default_window_icon,
-              platform::image::decode_ico(program_icon(), size));
+    EXPECT_EQ(description->default_window_icon, platform::image::decode_ico(program_icon(), size));
 }
 
 TEST_F(GeneratedContext, CarriesTheProgramsPermissionTables) {

@@ -6,10 +6,12 @@
 #include "companion/src/startup/generated_context.h"
 #include "companion/src/startup/second_instance.h"
 #include "companion/src/startup/setup_app.h"
+#include "companion/src/windows/main_window.h"
 #include "companion/src/windows/window_kinds.h"
 #include "platform/system/description_thread.h"
 #include "platform/system/fatal_error.h"
 #include "platform/webview/app/app_builder.h"
+#include "platform/webview/plugins/deep_link_plugin.h"
 #include "platform/webview/plugins/single_instance_plugin.h"
 #include "platform/webview/plugins/window_state_plugin.h"
 
@@ -17,7 +19,8 @@ namespace tindleway {
 
 void run_application() {
     platform::webview::AppBuilder builder;
-    builder.plugin(std::make_unique<platform::webview::SingleInstancePlugin>(on_second_instance))
+    builder.plugin(std::make_unique<platform::webview::SingleInstancePlugin>(on_second_instance));
+    platform::webview::add_deep_links(builder)
         .plugin(
             std::make_unique<platform::webview::WindowStatePlugin>(labels_without_kept_geometry()))
         .manage<AppState>()

@@ -1,5 +1,7 @@
 #include "companion/src/startup/setup_app.h"
 
+#include "companion/src/startup/deep_links.h"
+#include "companion/src/windows/main_webview_hooks.h"
 #include "companion/src/windows/main_window.h"
 #include "companion/src/windows/tray.h"
 #include "companion/src/windows/webview_settings.h"
@@ -15,6 +17,7 @@ std::expected<void, std::string> setup_app(platform::webview::App& app) {
     if (auto tray = build_tray(app); !tray) {
         return tray;
     }
+    receive_deep_links(app);
     return {};
 }
 

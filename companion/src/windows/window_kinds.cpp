@@ -1,5 +1,6 @@
 #include "companion/src/windows/window_kinds.h"
 
+#include "companion/src/windows/chat_window.h"
 #include "companion/src/windows/main_window.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace tindleway {
 namespace {
 
 // A new kind of window is described in its own file and listed here.
-constexpr std::array kinds{&main_window};
+constexpr std::array kinds{&main_window, &chat_window};
 
 } // namespace
 

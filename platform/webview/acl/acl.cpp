@@ -3,6 +3,7 @@
 #include "platform/url/url.h"
 #include "platform/webview/acl/local_origin.h"
 #include "platform/webview/app/invoke.h"
+#include "platform/webview/bridge/page_texts.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -60,14 +61,6 @@ bool any_rule_matches(const auto& rules_by_key, std::string_view command, const 
 bool is_local_page(const url::Url& address) {
     // Only what the program serves itself: never an address the network could answer for.
     return address.scheme() == local_scheme;
-}
-
-std::string not_allowed_text(std::string_view command) {
-    return "Command " + std::string(command) + " not allowed by ACL";
-}
-
-std::string not_found_text(std::string_view command) {
-    return "Command " + std::string(command) + " not found";
 }
 
 std::optional<std::string> check_access(const AccessTable& table, std::string_view command,

@@ -118,11 +118,6 @@ resolve_access_table(const std::map<std::string, PermissionManifest>& manifests,
 /// web host over http or https.
 bool is_local_page(const url::Url& address);
 
-/// The refusal of a call that no rule admits.
-std::string not_allowed_text(std::string_view command);
-/// The refusal of an admitted call that no handler knows.
-std::string not_found_text(std::string_view command);
-
 /// Decides one page call before anything of it runs: nothing when a rule admits it, else the
 /// refusal text the page's promise rejects with ("Command {} not allowed by ACL").
 std::optional<std::string> check_access(const AccessTable& table, std::string_view command,

@@ -1,8 +1,11 @@
 #include "platform/url/url.h"
 #include "platform/webview/acl/acl.h"
 #include "platform/webview/acl/framework_permissions.h"
+#include "platform/webview/app/framework_command_table.h"
 #include "platform/webview/app/invoke.h"
+#include "platform/webview/bridge/page_texts.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace platform::webview {
@@ -109,6 +112,31 @@ TEST(FrameworkPermissions, CoverTheCommandsOfThePageApi) {
         EXPECT_TRUE(manifests.at("core:window").permissions.contains(permission)) << permission;
     }
     EXPECT_TRUE(manifests.at("core:event").permissions.contains("deny-unlisten"));
+}
+
+// A page's key finds its row through the namespace without "core:"; anything else finds none.
+consteval bool finds(std::string_view key, std::string_view manifest, std::string_view name) {
+    const FrameworkCommand* command = find_framework_command(key);
+    return command && command->manifest == manifest && command->name == name;
+}
+static_assert(finds("plugin:event|listen", "core:event", "listen"));
+static_assert(finds("plugin:window|start_dragging", "core:window", "start_dragging"));
+static_assert(!find_framework_command("plugin:core:window|minimize"));
+static_assert(!find_framework_command("plugin:event|minimize"));
+static_assert(!find_framework_command("plugin:window|minimize "));
+static_assert(!find_framework_command("plugin:window"));
+static_assert(!find_framework_command("window|minimize"));
+static_assert(!find_framework_command("minimize"));
+
+TEST(FrameworkPermissions, EveryRoutedCommandHasItsPermissions) {
+    auto manifests = framework_permission_manifests();
+    for (const FrameworkCommandName& command : framework_command_names()) {
+        std::string dashed(command.name);
+        std::ranges::replace(dashed, '_', '-');
+        EXPECT_TRUE(
+            manifests.at(std::string(command.manifest)).permissions.contains("allow-" + dashed))
+            << command.name;
+    }
 }
 
 // A small program: "alpha" and "beta" of its own, a window with local and remote rules.

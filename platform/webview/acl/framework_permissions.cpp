@@ -1,25 +1,23 @@
 #include "platform/webview/acl/framework_permissions.h"
 
-#include <array>
+#include "platform/webview/app/framework_command_table.h"
+
 #include <string_view>
+#include <vector>
 
 namespace platform::webview {
-namespace {
-
-// The commands behind the page API's event and window objects.
-constexpr std::array<std::string_view, 2> event_commands = {"listen", "unlisten"};
-constexpr std::array<std::string_view, 7> window_commands = {
-    "close",    "internal_toggle_maximize", "is_focused", "is_maximized", "is_visible",
-    "minimize", "start_dragging",
-};
-
-} // namespace
 
 std::map<std::string, PermissionManifest> framework_permission_manifests() {
-    return {
-        {"core:event", command_permissions(event_commands)},
-        {"core:window", command_permissions(window_commands)},
-    };
+    constexpr auto commands = framework_command_names();
+    std::map<std::string, std::vector<std::string_view>> names;
+    for (const FrameworkCommandName& command : commands) {
+        names[std::string(command.manifest)].push_back(command.name);
+    }
+    std::map<std::string, PermissionManifest> manifests;
+    for (const auto& [manifest, commands_of_manifest] : names) {
+        manifests.emplace(manifest, command_permissions(commands_of_manifest));
+    }
+    return manifests;
 }
 
 } // namespace platform::webview

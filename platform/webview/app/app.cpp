@@ -3,6 +3,7 @@
 #include "platform/system/fatal_error.h"
 #include "platform/webview/app/app_impl.h"
 #include "platform/webview/bridge/event_listeners.h"
+#include "platform/webview/bridge/page_texts.h"
 #include "platform/webview/window/window_impl.h"
 
 #include <csignal>
@@ -113,7 +114,7 @@ namespace {
 std::expected<void, std::string> emit(const App& app, std::optional<std::string_view> label,
                                       std::string_view event, const Json& payload) {
     if (!is_valid_event_name(event)) {
-        return std::unexpected("invalid event name `" + std::string(event) + "`");
+        return std::unexpected(invalid_event_name_text(event));
     }
     auto deliver = [impl = app.impl().self.lock(),
                     label = label.transform([](auto l) { return std::string(l); }),

@@ -1,63 +1,12 @@
+#include "platform/webview/app/framework_command_table.h"
+#include "platform/webview/bridge/command_args.h"
+#include "platform/webview/bridge/page_texts.h"
 #include "platform/webview/window/window_impl.h"
 
 #include <string_view>
 
 namespace platform::webview {
 namespace {
-
-std::string argument_error(const Invoke& call, const std::string& key, const std::string& why) {
-    return "invalid args `" + key + "` for command `" + call.command + "`: " + why;
-}
-
-std::expected<std::string, std::string> text_argument(const Invoke& call, const char* key) {
-    auto member = call.arguments.is_object() ? call.arguments.find(key) : call.arguments.end();
-    if (!call.arguments.is_object() || member == call.arguments.end()) {
-        return std::unexpected(
-            argument_error(call, key, "command " + call.command + " missing required key " + key));
-    }
-    if (!member->is_string()) {
-        return std::unexpected(argument_error(call, key, "expected a string"));
-    }
-    return member->get<std::string>();
-}
-
-std::expected<std::uint64_t, std::string> number_argument(const Invoke& call, const char* key) {
-    auto member = call.arguments.is_object() ? call.arguments.find(key) : call.arguments.end();
-    if (!call.arguments.is_object() || member == call.arguments.end()) {
-        return std::unexpected(
-            argument_error(call, key, "command " + call.command + " missing required key " + key));
-    }
-    if (!member->is_number_unsigned()) {
-        return std::unexpected(argument_error(call, key, "expected an unsigned integer"));
-    }
-    return member->get<std::uint64_t>();
-}
-
-void listen(WindowImpl& window, const Invoke& call) {
-    auto event = text_argument(call, "event");
-    auto id = event ? number_argument(call, "handler") : std::unexpected(event.error());
-    if (!id) {
-        call.responder.reject(id.error());
-        return;
-    }
-    if (!is_valid_event_name(*event)) {
-        call.responder.reject("invalid event name `" + *event + "`");
-        return;
-    }
-    window.listeners.listen(call.caller.document, *event, *id);
-    call.responder.resolve(*id);
-}
-
-void unlisten(WindowImpl& window, const Invoke& call) {
-    auto event = text_argument(call, "event");
-    auto id = event ? number_argument(call, "eventId") : std::unexpected(event.error());
-    if (!id) {
-        call.responder.reject(id.error());
-        return;
-    }
-    window.listeners.unlisten(call.caller.document, *event, *id);
-    call.responder.resolve(nullptr);
-}
 
 /// Answers a window operation's outcome: its value, null for none, or its error text.
 template <class T>
@@ -82,49 +31,83 @@ std::expected<void, std::string> toggle_maximize(const Window& window) {
     return *maximized ? window.unmaximize() : window.maximize();
 }
 
-bool window_command(const App& app, const std::shared_ptr<WindowImpl>& impl, std::string_view name,
-                    const Invoke& call) {
-    Window window = impl->handle(impl);
-    if (name == "start_dragging") {
-        answer(call, window.start_dragging());
-    } else if (name == "internal_toggle_maximize") {
-        answer(call, toggle_maximize(window));
-    } else if (name == "is_focused") {
-        answer(call, window.is_focused());
-    } else if (name == "is_maximized") {
-        answer(call, window.is_maximized());
-    } else if (name == "is_visible") {
-        answer(call, window.is_visible());
-    } else if (name == "minimize") {
-        answer(call, window.minimize());
-    } else if (name == "close") {
-        // Answered first, and closed from the loop rather than from inside the web view's own
-        // message, since the close may destroy the web view.
-        call.responder.resolve(nullptr);
-        app.dispatch([window] { (void)window.close(); });
-    } else {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
+void listen_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
+    CommandArgs args(call);
+    auto event = args.get<std::string>("event");
+    auto id = event ? args.get<std::uint64_t>("handler") : std::unexpected(event.error());
+    if (!id) {
+        call.responder.reject(id.error());
+        return;
+    }
+    if (!is_valid_event_name(*event)) {
+        call.responder.reject(invalid_event_name_text(*event));
+        return;
+    }
+    if (!window->listeners.listen(call.caller.document, *event, *id)) {
+        call.responder.reject(too_many_listeners_text());
+        return;
+    }
+    call.responder.resolve(*id);
+}
+
+void unlisten_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
+    CommandArgs args(call);
+    auto event = args.get<std::string>("event");
+    auto id = event ? args.get<std::uint64_t>("eventId") : std::unexpected(event.error());
+    if (!id) {
+        call.responder.reject(id.error());
+        return;
+    }
+    if (!is_valid_event_name(*event)) {
+        call.responder.reject(invalid_event_name_text(*event));
+        return;
+    }
+    window->listeners.unlisten(call.caller.document, *event, *id);
+    call.responder.resolve(nullptr);
+}
+
+void close_command(AppImpl& app, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
+    // Answered first, and closed from the loop rather than from inside the web view's own
+    // message, since the close may destroy the web view.
+    call.responder.resolve(nullptr);
+    app.handle().dispatch([window = window->handle(window)] { (void)window.close(); });
+}
+
+void internal_toggle_maximize_command(AppImpl&, const std::shared_ptr<WindowImpl>& window,
+                                      const Invoke& call) {
+    answer(call, toggle_maximize(window->handle(window)));
+}
+
+void is_focused_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
+    answer(call, window->handle(window).is_focused());
+}
+
+void is_maximized_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
+    answer(call, window->handle(window).is_maximized());
+}
+
+void is_visible_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
+    answer(call, window->handle(window).is_visible());
+}
+
+void minimize_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
+    answer(call, window->handle(window).minimize());
+}
+
+void start_dragging_command(AppImpl&, const std::shared_ptr<WindowImpl>& window,
+                            const Invoke& call) {
+    answer(call, window->handle(window).start_dragging());
+}
+
 bool run_framework_command(AppImpl& app, const std::shared_ptr<WindowImpl>& window, Invoke&& call) {
-    constexpr std::string_view window_prefix = "plugin:window|";
-    std::string_view command = call.command;
-    if (command == "plugin:event|listen") {
-        listen(*window, call);
-        return true;
+    const FrameworkCommand* command = find_framework_command(call.command);
+    if (!command) {
+        return false;
     }
-    if (command == "plugin:event|unlisten") {
-        unlisten(*window, call);
-        return true;
-    }
-    if (command.starts_with(window_prefix)) {
-        return window_command(app.handle(), window, command.substr(window_prefix.size()), call);
-    }
-    return false;
+    command->handler(app, window, call);
+    return true;
 }
 
 } // namespace platform::webview

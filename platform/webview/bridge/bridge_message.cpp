@@ -1,9 +1,9 @@
 #include "platform/webview/bridge/bridge_message.h"
 
+#include "platform/webview/bridge/page_texts.h"
+
 namespace platform::webview {
 namespace {
-
-constexpr std::string_view malformed = "malformed bridge message";
 
 std::optional<unsigned> code_unit(std::string_view text, std::size_t at) {
     if (at + 4 > text.size()) {
@@ -66,19 +66,45 @@ std::string without_lone_surrogates(std::string_view text) {
     return out;
 }
 
-nlohmann::json read_json(std::string_view text) {
-    auto value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded() && text.find("\\u") != std::string_view::npos) {
-        value = nlohmann::json::parse(without_lone_surrogates(text), nullptr, false);
+/// A parsed message text: discarded when it is no JSON. A value nested too deeply is left out
+/// while parsing, so what was read stays shallow, and `too_deep` says that it was.
+struct ReadJson {
+    nlohmann::json value;
+    bool too_deep = false;
+};
+
+// The parser itself keeps its nesting on the heap, not the stack; the bound keeps the value it
+// builds shallow.
+ReadJson parse_bounded(std::string_view text) {
+    ReadJson read;
+    read.value = nlohmann::json::parse(
+        text,
+        [&read](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                               event == nlohmann::json::parse_event_t::array_start;
+            if (opens && depth >= max_bridge_message_depth) {
+                read.too_deep = true;
+                return false;
+            }
+            return true;
+        },
+        false);
+    return read;
+}
+
+ReadJson read_json(std::string_view text) {
+    ReadJson read = parse_bounded(text);
+    if (read.value.is_discarded() && text.find("\\u") != std::string_view::npos) {
+        read = parse_bounded(without_lone_surrogates(text));
     }
-    return value;
+    return read;
 }
 
 std::expected<BridgeCall, std::string> read_call(const nlohmann::json& call) {
     auto command = call.find("cmd");
     if (command == call.end() || !command->is_string() ||
         command->get_ref<const std::string&>().empty()) {
-        return std::unexpected(std::string(malformed) + ": no command name");
+        return std::unexpected(malformed_message_text("no command name"));
     }
     auto arguments = call.find("args");
     return BridgeCall{
@@ -107,13 +133,13 @@ BridgeMessage parse_bridge_message(std::string_view text) {
     BridgeMessage message{.id = std::nullopt,
                           .document = {},
                           .page_url = {},
-                          .call = std::unexpected(std::string(malformed))};
+                          .call = std::unexpected(malformed_message_text())};
     if (text.size() > max_bridge_message_bytes) {
-        message.call = std::unexpected(std::string(malformed) + ": too large");
+        message.call = std::unexpected(malformed_message_text("too large"));
         return message;
     }
-    auto envelope = read_json(text);
-    if (!envelope.is_object()) {
+    auto [envelope, envelope_too_deep] = read_json(text);
+    if (!envelope.is_object() || envelope_too_deep) {
         return message;
     }
     message.document = text_member(envelope, "document");
@@ -122,13 +148,17 @@ BridgeMessage parse_bridge_message(std::string_view text) {
     if (call_text == envelope.end() || !call_text->is_string()) {
         return message;
     }
-    auto call = read_json(call_text->get_ref<const std::string&>());
+    auto [call, too_deep] = read_json(call_text->get_ref<const std::string&>());
     if (!call.is_object()) {
         return message;
     }
     message.id = read_id(call);
     if (!message.id) {
-        message.call = std::unexpected(std::string(malformed) + ": no call number");
+        message.call = std::unexpected(malformed_message_text("no call number"));
+        return message;
+    }
+    if (too_deep) {
+        message.call = std::unexpected(malformed_message_text("nested too deeply"));
         return message;
     }
     message.call = read_call(call);

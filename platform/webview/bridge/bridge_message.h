@@ -14,6 +14,11 @@ namespace platform::webview {
 /// The most a page may send in one call; larger messages are refused unread.
 inline constexpr std::size_t max_bridge_message_bytes = 8 * 1024 * 1024;
 
+/// The deepest nesting of arrays and objects a message may hold, the call object counting as one.
+/// Far above any real call, and far below what the stack allows the recursive copies and
+/// comparisons of a JSON value; deeper messages are refused.
+inline constexpr int max_bridge_message_depth = 256;
+
 /// A call as the page API sends it through the relay of the bridge world.
 struct BridgeCall {
     std::string command;

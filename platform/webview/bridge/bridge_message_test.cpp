@@ -99,6 +99,42 @@ TEST(BridgeMessage, RefusesHugeMessagesUnread) {
     EXPECT_EQ(message.call.error(), "malformed bridge message: too large");
 }
 
+// The call object with its arguments `levels` arrays deep, under a key no command reads.
+std::string nested_call(std::size_t levels) {
+    return R"({"id":9,"cmd":"app_info","args":{"ignored":)" + std::string(levels, '[') +
+           std::string(levels, ']') + "}}";
+}
+
+TEST(BridgeMessage, RefusesNestingBeyondTheBoundWithTheCallsNumber) {
+    // The call object and "args" are two levels: arrays below them make up the rest.
+    const std::size_t at_the_bound = std::size_t(max_bridge_message_depth) - 2;
+    auto deepest = parse_bridge_message(envelope(nested_call(at_the_bound)));
+    ASSERT_TRUE(deepest.call) << deepest.call.error();
+    nlohmann::json copy = deepest.call->arguments;
+    EXPECT_EQ(copy, deepest.call->arguments);
+
+    for (std::size_t levels : {at_the_bound + 1, std::size_t(100'000), std::size_t(1'000'000)}) {
+        auto message = parse_bridge_message(envelope(nested_call(levels)));
+        EXPECT_EQ(message.id, 9u) << levels;
+        EXPECT_EQ(message.call,
+                  std::unexpected(std::string("malformed bridge message: nested too deeply")))
+            << levels;
+    }
+    // Objects nest like arrays, and a deep envelope is refused as unreadable.
+    std::string objects;
+    for (int i = 0; i < 100'000; ++i) {
+        objects += R"({"a":)";
+    }
+    objects += "1" + std::string(100'000, '}');
+    auto deep_objects =
+        parse_bridge_message(envelope(R"({"id":3,"cmd":"x","args":)" + objects + "}"));
+    EXPECT_EQ(deep_objects.id, 3u);
+    EXPECT_FALSE(deep_objects.call);
+    auto deep_envelope = parse_bridge_message(R"({"call":"{}","x":)" + objects + "}");
+    EXPECT_FALSE(deep_envelope.id);
+    EXPECT_FALSE(deep_envelope.call);
+}
+
 TEST(BridgeAnswer, CarriesTheValueOrTheErrorText) {
     EXPECT_EQ(bridge_answer(3, Json{{"b", 1}, {"a", 2}}),
               R"({"id":3,"ok":true,"value":{"b":1,"a":2}})");

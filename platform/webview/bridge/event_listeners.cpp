@@ -5,15 +5,35 @@
 namespace platform::webview {
 
 bool is_valid_event_name(std::string_view name) {
-    return !name.empty() && std::ranges::all_of(name, [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '-' || c == '/' || c == ':' || c == '_';
-    });
+    return !name.empty() && name.size() <= max_event_name_bytes &&
+           std::ranges::all_of(name, [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '/' || c == ':' || c == '_';
+           });
 }
 
-void EventListeners::listen(const std::string& document, const std::string& event,
+bool EventListeners::listen(const std::string& document, const std::string& event,
                             std::uint64_t id) {
+    if (holds(document, event, id)) {
+        return true;
+    }
+    std::size_t& count = counts_[document];
+    if (count >= max_listeners_per_document) {
+        return false;
+    }
     listeners_[event][document].insert(id);
+    ++count;
+    return true;
+}
+
+bool EventListeners::holds(std::string_view document, std::string_view event,
+                           std::uint64_t id) const {
+    auto by_event = listeners_.find(event);
+    if (by_event == listeners_.end()) {
+        return false;
+    }
+    auto by_document = by_event->second.find(document);
+    return by_document != by_event->second.end() && by_document->second.contains(id);
 }
 
 void EventListeners::unlisten(const std::string& document, const std::string& event,
@@ -26,7 +46,9 @@ void EventListeners::unlisten(const std::string& document, const std::string& ev
     if (by_document == by_event->second.end()) {
         return;
     }
-    by_document->second.erase(id);
+    if (by_document->second.erase(id) != 0 && --counts_[document] == 0) {
+        counts_.erase(document);
+    }
     if (by_document->second.empty()) {
         by_event->second.erase(by_document);
     }

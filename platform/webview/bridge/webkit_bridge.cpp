@@ -1,6 +1,7 @@
 #include "platform/webview/acl/acl.h"
 #include "platform/webview/bridge/bridge_message.h"
 #include "platform/webview/bridge/page_scripts.h"
+#include "platform/webview/bridge/page_texts.h"
 #include "platform/webview/window/window_impl.h"
 
 namespace platform::webview {
@@ -53,7 +54,7 @@ public:
 
     ~PendingReply() {
         if (!sent_) {
-            send(std::unexpected(std::string("the command ended without an answer")));
+            send(std::unexpected(std::string(no_answer_text)));
         }
     }
 
@@ -108,7 +109,7 @@ void run_call(AppImpl& app, const std::shared_ptr<WindowImpl>& window, Invoke&& 
         known = app.command_handler(handle, std::move(call));
     }
     if (!known) {
-        responder.reject("Command " + command + " not found");
+        responder.reject(not_found_text(command));
     }
 }
 
@@ -120,13 +121,12 @@ void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
     if (!window) {
         return;
     }
-    BridgeMessage message =
-        jsc_value_is_string(value)
-            ? parse_bridge_message(GCharOwner(jsc_value_to_string(value)).get())
-            : BridgeMessage{.id = std::nullopt,
-                            .document = {},
-                            .page_url = {},
-                            .call = std::unexpected(std::string("malformed bridge message"))};
+    BridgeMessage message = jsc_value_is_string(value)
+                                ? parse_bridge_message(GCharOwner(jsc_value_to_string(value)).get())
+                                : BridgeMessage{.id = std::nullopt,
+                                                .document = {},
+                                                .page_url = {},
+                                                .call = std::unexpected(malformed_message_text())};
     auto pending = std::make_shared<PendingReply>(app, window, window->document_generation, reply,
                                                   jsc_value_get_context(value), message.id);
     Responder responder([pending](Answer answer) { pending->send(std::move(answer)); });

@@ -114,10 +114,12 @@ const roles = {
     await report({ kind: "chat", in: query.get("in"), conversation: query.get("c") });
   },
 
+  // Takes the sign-in, then asks once more: a result is handed over only once.
   async finish() {
     const outcome = await call("take_sign_in", {});
+    const again = await call("take_sign_in", {});
     show(outcome.ok && outcome.value ? "You're signed in" : "Nothing to finish");
-    await report({ kind: "finish", ...outcome });
+    await report({ kind: "finish", ...outcome, again });
   },
 
   async calls() {
@@ -206,6 +208,67 @@ const roles = {
     const after = await call("app_info", {});
     show(JSON.stringify(answers));
     await report({ kind: "malformed", answers, unsendable, huge_args, lone_surrogate_args, after });
+  },
+
+  // What a hostile page throws at the bridge (attack=deep, names or listeners); each outcome is
+  // reported with the answer of an app_info call made afterwards, and how 20,000 concurrent
+  // app_info calls made after that were answered.
+  async hostile() {
+    const attacks = {
+      // The bridge's call event dispatched by the page itself, nested 100,000 deep inside a key
+      // that no command reads.
+      async deep() {
+        const levels = 100000;
+        const arrays = "[".repeat(levels) + "]".repeat(levels);
+        const objects = '{"a":'.repeat(levels) + "1" + "}".repeat(levels);
+        return {
+          arrays: await rawCall(`{"id":900101,"cmd":"app_info","args":{"ignored":${arrays}}}`),
+          objects: await rawCall(`{"id":900102,"cmd":"app_info","args":{"ignored":${objects}}}`),
+        };
+      },
+      // 400 listen calls with 4 MiB names, 40 at a time, and names just past the rule.
+      async names() {
+        const huge = "a".repeat(4 << 20);
+        const huge_outcomes = [];
+        for (let batch = 0; batch < 10; batch++) {
+          const calls = Array.from({ length: 40 }, () =>
+            call("plugin:event|listen", { event: huge, handler: 1 }),
+          );
+          huge_outcomes.push(...(await Promise.all(calls)));
+        }
+        const refusals = [...new Set(huge_outcomes.map((outcome) => JSON.stringify(outcome)))];
+        return {
+          huge: refusals.map((text) => JSON.parse(text)),
+          longest: await call("plugin:event|listen", { event: "b".repeat(256), handler: 2 }),
+          too_long: await call("plugin:event|listen", { event: "b".repeat(257), handler: 3 }),
+          spaced: await call("plugin:event|listen", { event: "a b", handler: 4 }),
+          unlisten_huge: await call("plugin:event|unlisten", { event: huge, eventId: 1 }),
+        };
+      },
+      // Listeners up to the bound of one document, and one more.
+      async listeners() {
+        const bound = Number(query.get("bound"));
+        const listen = (id) => call("plugin:event|listen", { event: "e2e-many", handler: id });
+        const accepted = await Promise.all(Array.from({ length: bound }, (_, id) => listen(id)));
+        const beyond = await listen(bound);
+        const freed = await call("plugin:event|unlisten", { event: "e2e-many", eventId: 0 });
+        return {
+          accepted: accepted.filter((outcome) => outcome.ok).length,
+          beyond,
+          freed,
+          again: await listen(bound),
+          more: await listen(bound + 1),
+        };
+      },
+    };
+    const attack = query.get("attack");
+    const outcome = await attacks[attack]();
+    const after = await call("app_info", {});
+    const flood = await Promise.all(Array.from({ length: 20000 }, () => call("app_info", {})));
+    const answers = [...new Set(flood.map((outcome) => JSON.stringify(outcome)))];
+    const concurrent = { calls: flood.length, answers: answers.map((text) => JSON.parse(text)) };
+    show(JSON.stringify({ attack, after }));
+    await report({ kind: "hostile", attack, outcome, after, concurrent });
   },
 
   // A top-level page posting to the bridge itself, claiming another address.

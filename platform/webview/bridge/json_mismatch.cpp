@@ -1,6 +1,6 @@
-#include "companion/src/commands/json_mismatch.h"
+#include "platform/webview/bridge/json_mismatch.h"
 
-namespace tindleway {
+namespace platform::webview {
 namespace {
 
 // A scalar as JSON text; bytes that are not UTF-8 are replaced rather than thrown on.
@@ -43,4 +43,4 @@ std::string invalid_value(const nlohmann::json& value, std::string_view expected
     return "invalid value: " + describe(value) + ", expected " + std::string(expected);
 }
 
-} // namespace tindleway
+} // namespace platform::webview

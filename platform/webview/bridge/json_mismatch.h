@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tindleway {
+namespace platform::webview {
 
 /// Explains a JSON value of the wrong kind: "invalid type: integer `1`, expected a boolean".
 std::string invalid_type(const nlohmann::json& value, std::string_view expected);
@@ -13,4 +13,4 @@ std::string invalid_type(const nlohmann::json& value, std::string_view expected)
 /// ...".
 std::string invalid_value(const nlohmann::json& value, std::string_view expected);
 
-} // namespace tindleway
+} // namespace platform::webview

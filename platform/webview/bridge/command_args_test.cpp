@@ -1,19 +1,17 @@
-#include "companion/src/commands/command_args.h"
-#include "companion/src/commands/toast.h"
+#include "platform/webview/bridge/command_args.h"
 
 #include <gtest/gtest.h>
 
-namespace tindleway {
+namespace platform::webview {
 namespace {
 
 using nlohmann::json;
-using platform::webview::Invoke;
 
 Invoke call(std::string command, json arguments) {
     return Invoke{.command = std::move(command),
                   .arguments = std::move(arguments),
                   .caller = {},
-                  .responder = platform::webview::Responder([](platform::webview::Answer) {})};
+                  .responder = Responder([](Answer) {})};
 }
 
 TEST(CommandArgs, MissingKeyAndNonObjectArgumentsNameTheKey) {
@@ -37,6 +35,8 @@ TEST(CommandArgs, ReadsEachTypeAndIgnoresOtherMembers) {
     EXPECT_EQ(args.get<double>("i"), 7.0);
     EXPECT_EQ(args.get<std::uint32_t>("u"), 4294967295u);
     EXPECT_EQ(args.get<std::uint32_t>("z"), 0u);
+    EXPECT_EQ(args.get<std::uint64_t>("u"), 4294967295u);
+    EXPECT_FALSE(args.get<std::uint64_t>("n"));
     EXPECT_EQ(args.get<std::optional<std::string>>("s"), "text");
     EXPECT_EQ(args.get<std::optional<std::string>>("o"), std::nullopt);
     EXPECT_EQ(args.get<std::optional<std::string>>("missing"), std::nullopt);
@@ -76,8 +76,6 @@ TEST(CommandArgs, WrongTypesAreExplained) {
     EXPECT_EQ(error_of<double>("toast_size", R"({"height":"10"})", "height"),
               "invalid args `height` for command `toast_size`: invalid type: string \"10\", "
               "expected a number");
-    EXPECT_EQ(error_of<Toast>("toast", R"({"toast":{"title":"t","body":"b"}})", "toast"),
-              "invalid args `toast` for command `toast`: missing member `sound` of struct Toast");
 }
 
 TEST(CommandArgs, ExplainsTextThatIsNotUtf8WithoutFailing) {
@@ -118,13 +116,5 @@ TEST(CommandArgs, IntegersBuiltInCodeReadLikeParsedOnes) {
     EXPECT_FALSE(args.get<std::uint32_t>("neg"));
 }
 
-TEST(CommandArgs, ReadsAToastArgument) {
-    auto invoke = call("toast", json::parse(R"({"toast":["t","b",null,"/p",true]})"));
-    auto toast = CommandArgs(invoke).get<Toast>("toast");
-    ASSERT_TRUE(toast) << toast.error();
-    EXPECT_EQ(toast->href, "/p");
-    EXPECT_TRUE(toast->sound);
-}
-
 } // namespace
-} // namespace tindleway
+} // namespace platform::webview
