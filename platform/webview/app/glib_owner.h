@@ -23,6 +23,12 @@ struct GRefTraits<GBytes> {
 };
 
 template <>
+struct GRefTraits<GUri> {
+    static GUri* ref(GUri* uri) { return g_uri_ref(uri); }
+    static void unref(GUri* uri) { g_uri_unref(uri); }
+};
+
+template <>
 struct GRefTraits<GVariant> {
     static GVariant* ref(GVariant* value) { return g_variant_ref(value); }
     static void unref(GVariant* value) { g_variant_unref(value); }

@@ -5,6 +5,15 @@
 #include <gdk/gdkkeysyms.h>
 
 namespace platform::webview {
+
+template <>
+struct GRefTraits<WebKitSecurityOrigin> {
+    static WebKitSecurityOrigin* ref(WebKitSecurityOrigin* origin) {
+        return webkit_security_origin_ref(origin);
+    }
+    static void unref(WebKitSecurityOrigin* origin) { webkit_security_origin_unref(origin); }
+};
+
 namespace {
 
 GdkRGBA gdk_color(Rgba color) {
@@ -38,9 +47,8 @@ std::string origin_of(const char* uri) {
     if (!uri) {
         return {};
     }
-    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
-    GCharOwner text(webkit_security_origin_to_string(origin));
-    webkit_security_origin_unref(origin);
+    GRef<WebKitSecurityOrigin> origin(webkit_security_origin_new_for_uri(uri));
+    GCharOwner text(webkit_security_origin_to_string(origin.get()));
     return text ? text.get() : "";
 }
 
@@ -66,16 +74,14 @@ Frame frame_of(WebKitWebView* view, WebKitURIRequest* request) {
 
 /// True for http and https addresses on the local-app host, which nothing of ours serves.
 bool is_local_web_address(const char* uri) {
-    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    GRef<GUri> parsed(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
     if (!parsed) {
         return false;
     }
-    std::string_view scheme = g_uri_get_scheme(parsed);
-    const char* host = g_uri_get_host(parsed);
-    bool local = (scheme == "http" || scheme == "https") && host &&
-                 g_ascii_strcasecmp(host, std::string(local_web_host).c_str()) == 0;
-    g_uri_unref(parsed);
-    return local;
+    std::string_view scheme = g_uri_get_scheme(parsed.get());
+    const char* host = g_uri_get_host(parsed.get());
+    return (scheme == "http" || scheme == "https") && host &&
+           g_ascii_strcasecmp(host, std::string(local_web_host).c_str()) == 0;
 }
 
 gboolean refuse(WebKitPolicyDecision* decision) {
