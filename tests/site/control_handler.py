@@ -3,6 +3,7 @@
 GET  /requests                      the site's request log: method, host, path, user agent, time
 GET  /reports                       what pages posted to /__report, with host and user agent
 POST /response {host, path, ...}    answer host+path with status, headers, body or body_base64
+                                    (or body_file, a file streamed from disk), delay seconds late
 POST /mode {"mode": MODE}           up, silent (never answer), drop (close at once), down (refuse),
                                     untrusted (answer under a certificate nobody trusts)
 POST /reset                         forget logs, reports and responses; mode up

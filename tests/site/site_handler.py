@@ -5,11 +5,17 @@ import http.server
 import json
 import pathlib
 import re
+import shutil
 import time
 import urllib.parse
 
 PAGES = pathlib.Path(__file__).resolve().parent / "pages"
 SHELL = pathlib.Path(__file__).resolve().parents[2] / "companion" / "shell"
+# The start page's font: the build takes it from the npm package, not from the shell folder.
+FIGTREE = (
+    SHELL.parents[1]
+    / "node_modules/@fontsource-variable/figtree/files/figtree-latin-wght-normal.woff2"
+)
 
 SITE_HOSTS = {"tindleway.test", "www.tindleway.test"}
 DOWNLOAD_HOST = "dl.tindleway.test"
@@ -59,7 +65,8 @@ CONTENT_TYPES = {
 }
 
 # Sent by pages served from the companion's shell folder once they have loaded.
-BEACON = b'<script src="/__shell-beacon.js"></script>'
+# Deferred, so that it holds up neither the parser nor the first frame of the page compared.
+BEACON = b'<script src="/__shell-beacon.js" defer></script>'
 BEACON_SCRIPT = (
     b"addEventListener('load', () => "
     b"fetch('/__shell-loaded', { method: 'POST', keepalive: true }));\n"
@@ -71,6 +78,9 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     protocol_version = "HTTP/1.1"
     server_version = "TindlewayTestSite"
+    # Headers and body leave in separate writes; without this the body of a small answer waits
+    # for the client's delayed acknowledgement (40 ms).
+    disable_nagle_algorithm = True
 
     def setup(self):
         super().setup()
@@ -162,8 +172,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     def send_shell_file(self, relative):
         """Serves the companion's own local pages, so a browser can load the same start page."""
-        path = (SHELL / relative).resolve()
-        if not path.is_relative_to(SHELL) or not path.is_file():
+        path = FIGTREE if relative == "figtree.woff2" else (SHELL / relative).resolve()
+        if not (path == FIGTREE or path.is_relative_to(SHELL)) or not path.is_file():
             return self.send_page("not-found.html", status=404)
         body = path.read_bytes()
         if path.suffix == ".html":
@@ -171,6 +181,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         return self.send(200, CONTENT_TYPES.get(path.suffix, "application/octet-stream"), body)
 
     def send_override(self, override):
+        if "body_file" in override:
+            return self.send_file_override(override)
         body = override.get("body", "").encode()
         if "body_base64" in override:
             body = base64.b64decode(override["body_base64"])
@@ -178,6 +190,23 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         content_type = headers.pop("Content-Type", None)
         time.sleep(override.get("delay", 0))
         return self.send(override.get("status", 200), content_type, body, headers)
+
+    def send_file_override(self, override):
+        """Streams a file from disk, for bodies too large to pass through the control API."""
+        path = pathlib.Path(override["body_file"])
+        headers = dict(override.get("headers", {}))
+        content_type = headers.pop("Content-Type", "application/octet-stream")
+        time.sleep(override.get("delay", 0))
+        self.send_response(override.get("status", 200))
+        self.send_header("Content-Type", content_type)
+        self.send_header("Cache-Control", "no-store")
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(path.stat().st_size))
+        self.end_headers()
+        if self.send_body:
+            with path.open("rb") as file:
+                shutil.copyfileobj(file, self.wfile, 1 << 20)
 
     def send_page(self, name, status=200):
         page = PAGES / name

@@ -5,6 +5,7 @@
 #include "companion/src/commands/game_commands.h"
 #include "companion/src/commands/link_commands.h"
 #include "companion/src/commands/sign_in_commands.h"
+#include "companion/src/commands/update_commands.h"
 #include "companion/src/commands/window_commands.h"
 #include "platform/webview/app/app.h"
 #include "platform/webview/app/invoke.h"
@@ -78,8 +79,8 @@ inline constexpr Command command_table[] = {
     // Chat window.
     {"open_chat_window", open_chat_window_command, Runs::as_task, site_pages},
     // Updates.
-    {"check_update", not_built_yet, Runs::as_task, site_pages},
-    {"install_update", not_built_yet, Runs::in_call, site_pages},
+    {"check_update", check_update_command, Runs::as_task, site_pages},
+    {"install_update", install_update_command, Runs::in_call, site_pages},
     // Crash report.
     {"take_crash_report", not_built_yet, Runs::in_call, site_pages},
     // Game launchers.

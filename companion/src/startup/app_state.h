@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/src/commands/toast.h"
+#include "platform/plugins/self_updater.h"
 
 #include <chrono>
 #include <cstddef>
@@ -27,14 +28,8 @@ struct SignInResult {
     std::string verifier;
 };
 
-/// The self-updater's description of an update: what it needs to verify and install the package.
-struct UpdateDescription {
-    std::string version;
-    /// Where the package was downloaded from.
-    std::string url;
-    /// The package's minisign signature, as the update manifest gives it.
-    std::string signature;
-};
+/// The self-updater's description of an update, with the settings it was found under.
+using UpdateDescription = platform::plugins::Update;
 
 /// An update that is downloaded, verified and waiting to be installed.
 struct ReadyUpdate {

@@ -86,9 +86,11 @@ TEST(AppState, ReadsTheHeldUpdateVersionAndLeavesItInPlace) {
     };
     EXPECT_FALSE(state.ready_update.read(version));
 
-    state.ready_update.replace(
-        ReadyUpdate{.update = {.version = "1.2.3", .url = "https://dl.test/p", .signature = "sig"},
-                    .bytes = {1, 2, 3}});
+    state.ready_update.replace(ReadyUpdate{.update = {.version = "1.2.3",
+                                                      .url = "https://dl.test/p",
+                                                      .signature = "sig",
+                                                      .settings = {}},
+                                           .bytes = {1, 2, 3}});
     EXPECT_EQ(state.ready_update.read(version), "1.2.3");
     auto taken = state.ready_update.take();
     ASSERT_TRUE(taken);

@@ -1,5 +1,6 @@
 #include "companion/src/startup/setup_app.h"
 
+#include "companion/src/commands/update_commands.h"
 #include "companion/src/startup/deep_links.h"
 #include "companion/src/windows/main_webview_hooks.h"
 #include "companion/src/windows/main_window.h"
@@ -18,6 +19,7 @@ std::expected<void, std::string> setup_app(platform::webview::App& app) {
         return tray;
     }
     receive_deep_links(app);
+    update_loop(app);
     return {};
 }
 

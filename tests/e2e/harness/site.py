@@ -34,10 +34,17 @@ class Site:
         self._call("POST", "/mode", {"mode": mode})
 
     def set_response(
-        self, path, host="tindleway.test", status=200, body=b"", headers=None, delay=0
+        self,
+        path,
+        host="tindleway.test",
+        status=200,
+        body=b"",
+        headers=None,
+        delay=0,
+        body_file=None,
     ):
         """Makes host+path (without query) answer with this response, delay seconds after the
-        request, until the next reset."""
+        request, until the next reset. body_file (a path) streams that file as the body."""
         if isinstance(body, (dict, list)):
             body = json.dumps(body).encode()
             headers = {"Content-Type": "application/json", **(headers or {})}
@@ -51,6 +58,8 @@ class Site:
             "body_base64": base64.b64encode(body).decode(),
             "delay": delay,
         }
+        if body_file is not None:
+            response["body_file"] = str(body_file)
         self._call("POST", "/response", response)
 
     def requests(self, path=None, host=None):
