@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace platform::webview {
 
@@ -270,6 +274,62 @@ TEST(Webview, RefusedDownloadsLeaveNoFileAndAllowedOnesGoWhereTheEngineProposes)
         (void)window.webview().navigate("https://elsewhere.test/downloads/refused.bin");
     };
     EXPECT_EXIT(run_page("csp.html", local_main_grants({}), {}, {}, rule, start),
+                ::testing::ExitedWithCode(0), "");
+}
+
+/// Kills this process's web processes, as a crash would end them.
+void kill_web_processes() {
+    auto parent_of = [](const std::string& pid) {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        auto end = line.rfind(')');
+        int ppid = 0;
+        if (end != std::string::npos) {
+            std::istringstream(line.substr(end + 2)) >> std::ws >> line >> ppid;
+        }
+        return ppid;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string pid = entry.path().filename();
+        if (!std::all_of(pid.begin(), pid.end(), ::isdigit)) {
+            continue;
+        }
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (!name.starts_with("WebKitWebProces")) {
+            continue;
+        }
+        for (int up = std::stoi(pid); up > 1; up = parent_of(std::to_string(up))) {
+            if (up == getpid()) {
+                kill(std::stoi(pid), SIGKILL);
+                break;
+            }
+        }
+    }
+}
+
+TEST(Webview, AWindowWhoseWebProcessEndsLoadsItsPageAgain) {
+    auto loads = std::make_shared<int>(0);
+    auto commands = [loads](App& app, Invoke&& call) {
+        if (call.command != "loaded") {
+            return false;
+        }
+        call.responder.resolve(++*loads);
+        if (*loads == 1) {
+            app.spawn_blocking([] {
+                std::this_thread::sleep_for(300ms);
+                kill_web_processes();
+            });
+        }
+        return true;
+    };
+    auto check = [](App&, const nlohmann::json& report) {
+        EXPECT_EQ(report["loads"], 2);
+        EXPECT_EQ(report["page"], "app://localhost/crash.html");
+    };
+    EXPECT_EXIT(run_page("crash.html", local_main_grants({"report", "loaded"}), commands, check),
                 ::testing::ExitedWithCode(0), "");
 }
 

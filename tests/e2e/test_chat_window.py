@@ -223,7 +223,10 @@ def test_a_foreign_link_goes_to_the_browser_and_the_chat_stays(
     assert opened.wait_for("browser") == ["https://elsewhere.test/x"]
     time.sleep(1.0)
     assert site.reports(kind="left") == []
-    assert site.requests(host="elsewhere.test") == []
+    # A link in place is judged when its response arrives, the first moment the engine names
+    # the top document: the request leaves, its answer is refused unread. One for a new
+    # window is refused before any request.
+    assert [r["path"] for r in site.requests(host="elsewhere.test")] == ([] if blank else ["/x"])
     assert len(chat_windows(desktop, companion)) == 1
 
 

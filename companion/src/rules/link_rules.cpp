@@ -38,10 +38,7 @@ bool is_external_openable(const platform::url::Url& url) {
 }
 
 bool is_app_local_url(const platform::url::Url& url) {
-    if (url.scheme() == platform::webview::local_scheme) {
-        return true;
-    }
-    return is_web_scheme(url.scheme()) && url.host() == platform::webview::local_web_host;
+    return url.scheme() == platform::webview::local_scheme;
 }
 
 } // namespace tindleway

@@ -12,8 +12,8 @@ bool is_trusted_download_url(const platform::url::Url& url);
 /// at most 2,048 bytes serialised.
 bool is_external_openable(const platform::url::Url& url);
 
-/// True when the address is one of the program's local pages: the local scheme, or http and
-/// https on the local host (any port, any path).
+/// True when the address is one of the program's local pages: the local scheme, which only the
+/// program serves. http and https on the local-app host are not: the network could answer them.
 bool is_app_local_url(const platform::url::Url& url);
 
 } // namespace tindleway

@@ -2,12 +2,20 @@
 
 #include "companion/src/rules/link_rules.h"
 #include "companion/src/rules/site_address.h"
+#include "platform/webview/acl/local_origin.h"
 
 namespace tindleway {
 namespace {
 
+bool is_local_app_host(const platform::url::Url& url) {
+    auto host = url.host();
+    return (url.scheme() == "http" || url.scheme() == "https") && host &&
+           *host == platform::webview::local_web_host;
+}
+
 NavigationDecision refuse(const platform::url::Url& url) {
-    if (is_external_openable(url)) {
+    // Handing it over would have the network asked for the local-app host after all.
+    if (is_external_openable(url) && !is_local_app_host(url)) {
         return {false, url};
     }
     return {false, std::nullopt};

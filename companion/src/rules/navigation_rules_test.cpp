@@ -36,8 +36,9 @@ TEST(NavigationRules, InPlaceNavigation) {
         {www_site("/app/chat?in=window#x"), load, load, refuse},
         {"about:blank", load, load, refuse},
         {"app://localhost/index.html", load, refuse, load},
-        {"http://app.invalid/index.html", load, hand_over, load},
-        {"https://app.invalid:8443/index.html", load, hand_over, load},
+        // The local-app host over the network: never local, never asked for, never handed over.
+        {"http://app.invalid/index.html", refuse, refuse, refuse},
+        {"https://APP.invalid:8443/index.html", refuse, refuse, refuse},
         {"https://elsewhere.test/page", hand_over, hand_over, refuse},
         {"http://" + std::string(*site_address().host()) + "/", hand_over, hand_over, refuse},
         {site(":8443/"), hand_over, hand_over, refuse},

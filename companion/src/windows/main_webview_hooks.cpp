@@ -72,11 +72,22 @@ on_main_navigation_completed(const platform::webview::NavigationCompleted& compl
     return local_page + "?lost=1";
 }
 
+std::string main_after_web_process_ended(const LastLocalPage& last_local_page,
+                                         const std::string& start_page) {
+    std::string local_page = last_local_page.read([](const std::string& page) { return page; });
+    return (local_page.empty() ? start_page : local_page) + "?lost=1";
+}
+
 void install_main_webview_hooks(platform::webview::WindowBuilder& builder,
                                 const platform::webview::App& app,
                                 std::shared_ptr<LastLocalPage> last_local_page) {
     // The handler lives inside the web view: it keeps the state, which outlives every window,
     // rather than the application itself.
+    builder.on_web_process_terminated(
+        [last_local_page, start_page = platform::webview::page_address(builder.settings().page)](
+            const platform::webview::Webview& webview) {
+            (void)webview.navigate(main_after_web_process_ended(*last_local_page, start_page));
+        });
     builder.on_navigation_completed(
         [state = &app.state<AppState>(), last_local_page = std::move(last_local_page)](
             const platform::webview::Webview& webview,

@@ -26,7 +26,14 @@ std::optional<std::string>
 on_main_navigation_completed(const platform::webview::NavigationCompleted& completed,
                              LastLocalPage& last_local_page, AppState& state);
 
-/// Adds the lost-connection return to the main window's settings, then `configure_webview`.
+/// Where "main" goes once its web process has ended: the last local page, or `start_page` before
+/// any has loaded, with "?lost=1", as after a lost connection. The waiting path stays as it is,
+/// so the page that ended the process is not opened again by itself.
+std::string main_after_web_process_ended(const LastLocalPage& last_local_page,
+                                         const std::string& start_page);
+
+/// Adds the lost-connection return to the main window's settings, the same return when its web
+/// process ends, then `configure_webview`.
 void install_main_webview_hooks(platform::webview::WindowBuilder& builder,
                                 const platform::webview::App& app,
                                 std::shared_ptr<LastLocalPage> last_local_page);

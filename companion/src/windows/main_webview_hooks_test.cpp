@@ -45,10 +45,12 @@ protected:
 TEST_F(MainNavigation, RecordsLocalPagesWithoutQueryOrFragment) {
     EXPECT_EQ(completed("app://localhost/index.html?lost=1#top"), std::nullopt);
     EXPECT_EQ(last(), start_page);
-    EXPECT_EQ(completed("https://app.invalid/toast.html?x"), std::nullopt);
-    EXPECT_EQ(last(), "https://app.invalid/toast.html");
+    EXPECT_EQ(completed("app://localhost/toast.html?x"), std::nullopt);
+    EXPECT_EQ(last(), "app://localhost/toast.html");
     EXPECT_EQ(completed("https://tindleway.test/games?x=1"), std::nullopt);
-    EXPECT_EQ(last(), "https://app.invalid/toast.html");
+    // The network's answer for the local-app host is no local page.
+    EXPECT_EQ(completed("https://app.invalid/index.html"), std::nullopt);
+    EXPECT_EQ(last(), "app://localhost/toast.html");
 }
 
 TEST_F(MainNavigation, ReturnsToTheStartPageWhenTheSiteCannotBeReached) {
@@ -106,6 +108,16 @@ TEST_F(MainNavigation, ReplacesTheWaitingPathEvenWithNothing) {
     EXPECT_EQ(completed("https://tindleway.test/c?" + long_query, LoadError::timeout),
               "app://localhost/index.html?lost=1");
     EXPECT_EQ(pending(), std::nullopt);
+}
+
+TEST_F(MainNavigation, AnEndedWebProcessReturnsToTheLastLocalPageAndKeepsTheWaitingPath) {
+    const std::string start = "app://localhost/index.html";
+    EXPECT_EQ(main_after_web_process_ended(last_local_page, start), start + "?lost=1");
+    completed("app://localhost/toast.html?x");
+    state.pending_path.replace("/from-a-link");
+    EXPECT_EQ(main_after_web_process_ended(last_local_page, start),
+              "app://localhost/toast.html?lost=1");
+    EXPECT_EQ(pending(), "/from-a-link");
 }
 
 } // namespace

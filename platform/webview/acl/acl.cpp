@@ -59,11 +59,8 @@ bool any_rule_matches(const auto& rules_by_key, std::string_view command, const 
 } // namespace
 
 bool is_local_page(const url::Url& address) {
-    std::string_view scheme = address.scheme();
-    if (scheme == local_scheme) {
-        return true;
-    }
-    return (scheme == "http" || scheme == "https") && address.host() == local_web_host;
+    // Only what the program serves itself: never an address the network could answer for.
+    return address.scheme() == local_scheme;
 }
 
 std::optional<std::string> check_access(const AccessTable& table, std::string_view command,

@@ -247,8 +247,9 @@ TEST_F(AccessCheck, AdmitsByOriginAndWindow) {
     const Case cases[] = {
         {"alpha", "main", "app://localhost/index.html", true},
         {"alpha", "main", "app://localhost/index.html?lost=1", true},
-        {"alpha", "main", "http://app.invalid/index.html", true},
-        {"alpha", "side", "https://app.invalid/", true},
+        // Served by the network, whatever answered for the local-app host: not local.
+        {"alpha", "main", "http://app.invalid/index.html", false},
+        {"alpha", "side", "https://app.invalid/", false},
         {"alpha", "main", "https://example.test/home", true},
         {"alpha", "side", "https://www.example.test/?x#y", true},
         {"alpha", "other", "app://localhost/index.html", false},

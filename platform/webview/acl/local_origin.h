@@ -8,8 +8,9 @@ namespace platform::webview {
 inline constexpr std::string_view local_scheme = "app";
 /// The host of local page addresses on the local scheme.
 inline constexpr std::string_view local_scheme_host = "localhost";
-/// The host under which http and https addresses count as local pages. A reserved ".invalid"
-/// name, so no server can ever answer for it and gain the local pages' rights.
+/// The local-app host of http and https addresses. Nothing of ours serves it, so no web view
+/// ever asks the network for it (a reserved ".invalid" name a resolver could still answer), and
+/// an address on it is never a local page.
 inline constexpr std::string_view local_web_host = "app.invalid";
 
 } // namespace platform::webview

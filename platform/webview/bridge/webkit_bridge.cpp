@@ -5,9 +5,38 @@
 #include "platform/webview/window/window_impl.h"
 
 namespace platform::webview {
+
+template <>
+struct GRefTraits<WebKitScriptMessageReply> {
+    static WebKitScriptMessageReply* ref(WebKitScriptMessageReply* reply) {
+        return webkit_script_message_reply_ref(reply);
+    }
+    static void unref(WebKitScriptMessageReply* reply) { webkit_script_message_reply_unref(reply); }
+};
+
 namespace {
 
 constexpr const char* handler_name = "__bridge__";
+
+/// The engine's reply channel of one call, let go of on the main thread only: one that never
+/// reached it (the loop had ended, or the program with it) is left to the process's end.
+struct ReplyChannel {
+    GRef<WebKitScriptMessageReply> reply;
+    GRef<JSCContext> context;
+    bool on_main_thread = false;
+
+    ReplyChannel(WebKitScriptMessageReply* message_reply, JSCContext* message_context)
+        : reply(GRef<WebKitScriptMessageReply>::share(message_reply)),
+          context(GRef<JSCContext>::share(message_context)) {}
+    ReplyChannel(ReplyChannel&&) = default;
+    ReplyChannel& operator=(ReplyChannel&&) = default;
+    ~ReplyChannel() {
+        if (!on_main_thread) {
+            (void)reply.release();
+            (void)context.release();
+        }
+    }
+};
 
 /// The engine's answer channel of one call. The answer goes to the calling document only: once
 /// the web view shows another document it is dropped. A call nobody answered is refused when its
@@ -18,8 +47,7 @@ public:
                  std::uint64_t generation, WebKitScriptMessageReply* reply, JSCContext* context,
                  std::optional<std::uint64_t> id)
         : app_(std::move(app)), window_(std::move(window)), generation_(generation),
-          reply_(webkit_script_message_reply_ref(reply)),
-          context_(static_cast<JSCContext*>(g_object_ref(context))), id_(id) {}
+          channel_(reply, context), id_(id) {}
 
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
@@ -30,22 +58,24 @@ public:
         }
     }
 
-    /// The one way an answer reaches a page; from any thread.
+    /// The one way an answer reaches a page; from any thread, once.
     void send(Answer answer) {
-        sent_ = true;
+        if (std::exchange(sent_, true)) {
+            return;
+        }
         auto app = app_.lock();
         if (!app) {
             return;
         }
-        auto deliver = [window = window_, generation = generation_, reply = reply_,
-                        context = context_, text = bridge_answer(id_, answer)]() {
+        auto deliver = [window = window_, generation = generation_, channel = std::move(channel_),
+                        text = bridge_answer(id_, answer)]() mutable {
+            channel.on_main_thread = true;
             auto target = window.lock();
             if (target && !target->destroyed && target->document_generation == generation) {
-                GObjectOwner<JSCValue> value(jsc_value_new_string(context, text.c_str()));
-                webkit_script_message_reply_return_value(reply, value.get());
+                GObjectOwner<JSCValue> value(
+                    jsc_value_new_string(channel.context.get(), text.c_str()));
+                webkit_script_message_reply_return_value(channel.reply.get(), value.get());
             }
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
         };
         App handle(app);
         if (handle.on_main_thread()) {
@@ -59,8 +89,7 @@ private:
     std::weak_ptr<AppImpl> app_;
     std::weak_ptr<WindowImpl> window_;
     std::uint64_t generation_;
-    WebKitScriptMessageReply* reply_;
-    JSCContext* context_;
+    ReplyChannel channel_;
     std::optional<std::uint64_t> id_;
     bool sent_ = false;
 };

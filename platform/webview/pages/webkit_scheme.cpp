@@ -1,6 +1,6 @@
+#include "platform/webview/acl/local_origin.h"
 #include "platform/webview/app/app_impl.h"
 #include "platform/webview/pages/content_security_policy.h"
-#include "platform/webview/acl/local_origin.h"
 
 #include <libsoup/soup.h>
 #include <string>
@@ -13,9 +13,8 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string body, con
             const std::string& policy) {
     gsize length = body.size();
     // Pictures and fonts hold zero bytes, so the copy goes by length.
-    GBytes* bytes = g_bytes_new(body.data(), length);
-    GObjectOwner<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    GBytesOwner bytes(g_bytes_new(body.data(), length));
+    GObjectOwner<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     GObjectOwner<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
     webkit_uri_scheme_response_set_status(response.get(), status, nullptr);

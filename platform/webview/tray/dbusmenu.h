@@ -2,23 +2,15 @@
 
 // A menu as the dbusmenu protocol serves it: node 0 is the menu itself, entry i is node i + 1.
 
+#include "platform/webview/app/glib_owner.h"
 #include "platform/webview/tray/tray.h"
 
-#include <glib.h>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::webview {
-
-struct GVariantRelease {
-    void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-
-/// Owns one (sunk) reference of a GVariant.
-using GVariantOwner = std::unique_ptr<GVariant, GVariantRelease>;
 
 /// Whether the menu has a node with this id.
 bool dbusmenu_has_node(const Menu& menu, int id);

@@ -226,8 +226,7 @@ void menu_get_layout(const Menu& menu, GVariant* parameters, GDBusMethodInvocati
     gint32 parent = 0, depth = 0;
     GVariant* names = nullptr;
     g_variant_get(parameters, "(ii@as)", &parent, &depth, &names);
-    auto layout = dbusmenu_layout(menu, parent, depth, string_list(names));
-    g_variant_unref(names);
+    auto layout = dbusmenu_layout(menu, parent, depth, string_list(GVariantOwner(names).get()));
     if (!layout) {
         return_unknown_node(invocation, parent);
         return;
@@ -241,9 +240,8 @@ void menu_get_group_properties(const Menu& menu, GVariant* parameters,
     GVariant* ids = nullptr;
     GVariant* names = nullptr;
     g_variant_get(parameters, "(@ai@as)", &ids, &names);
+    GVariantOwner owned_ids(ids), owned_names(names);
     auto properties = dbusmenu_group_properties(menu, id_list(ids), string_list(names));
-    g_variant_unref(ids);
-    g_variant_unref(names);
     g_dbus_method_invocation_return_value(invocation,
                                           g_variant_new("(@a(ia{sv}))", properties.get()));
 }
@@ -305,13 +303,13 @@ void menu_about_to_show_group(const Menu& menu, GVariant* parameters,
                               GDBusMethodInvocation* invocation) {
     GVariant* ids = nullptr;
     g_variant_get(parameters, "(@ai)", &ids);
+    GVariantOwner owned_ids(ids);
     std::vector<int> unknown;
     for (int id : id_list(ids)) {
         if (!dbusmenu_has_node(menu, id)) {
             unknown.push_back(id);
         }
     }
-    g_variant_unref(ids);
     g_dbus_method_invocation_return_value(
         invocation, g_variant_new("(@ai@ai)", id_array({}), id_array(unknown)));
 }
@@ -352,8 +350,7 @@ void on_registered(GObject* bus, GAsyncResult* result, gpointer data) {
     constexpr int tries = 20;
     constexpr guint retry_ms = 100;
     GError* error = nullptr;
-    if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error)) {
-        g_variant_unref(reply);
+    if (GVariantOwner(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error))) {
         return;
     }
     GErrorOwner failure(error);
@@ -389,17 +386,16 @@ void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer 
 std::expected<void, std::string> own_name(GDBusConnection* bus, const std::string& name) {
     constexpr guint32 do_not_queue = 4, primary_owner = 1;
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
+    GVariantOwner reply(g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
         g_variant_new("(su)", name.c_str(), do_not_queue), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
     if (!reply) {
         GErrorOwner failure(error);
         return std::unexpected("cannot own " + name + ": " + failure->message);
     }
     guint32 answer = 0;
-    g_variant_get(reply, "(u)", &answer);
-    g_variant_unref(reply);
+    g_variant_get(reply.get(), "(u)", &answer);
     if (answer != primary_owner) {
         return std::unexpected("cannot own " + name + ": it has an owner");
     }
@@ -444,16 +440,15 @@ std::expected<GObjectOwner<GDBusConnection>, std::string> connect_session_bus() 
 }
 
 bool has_status_notifier_watcher(GDBusConnection* bus) {
-    GVariant* reply = g_dbus_connection_call_sync(
+    GVariantOwner reply(g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
         "NameHasOwner", g_variant_new("(s)", watcher_name), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
     if (!reply) {
         return false;
     }
     gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
+    g_variant_get(reply.get(), "(b)", &owned);
     return owned;
 }
 

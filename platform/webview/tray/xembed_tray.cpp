@@ -36,11 +36,10 @@ GObjectOwner<GdkPixbuf> pixbuf_of(const image::RgbaImage& icon) {
         icon.rgba.size() != std::size_t(icon.width) * icon.height * 4) {
         return nullptr;
     }
-    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-    GObjectOwner<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                             int(icon.width), int(icon.height),
+    GBytesOwner bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+    GObjectOwner<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE,
+                                                             8, int(icon.width), int(icon.height),
                                                              int(icon.width) * 4));
-    g_bytes_unref(bytes);
     return pixbuf;
 }
 

@@ -15,18 +15,6 @@ bool is_valid_label(std::string_view label) {
     });
 }
 
-std::string page_address(const WindowPage& page) {
-    if (const auto* local = std::get_if<LocalPage>(&page)) {
-        std::string_view path = local->path;
-        while (path.starts_with('/')) {
-            path.remove_prefix(1);
-        }
-        return std::string(local_scheme) + "://" + std::string(local_scheme_host) + "/" +
-               std::string(path);
-    }
-    return std::get<ExternalPage>(page).url;
-}
-
 std::string css_color(Rgba color) {
     return "rgba(" + std::to_string(color.red) + "," + std::to_string(color.green) + "," +
            std::to_string(color.blue) + "," + std::to_string(color.alpha / 255.0) + ")";
@@ -46,11 +34,10 @@ void set_icon(GtkWindow* window, const image::RgbaImage& icon) {
         icon.rgba.size() != std::size_t(icon.width) * icon.height * 4) {
         return;
     }
-    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-    GObjectOwner<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                             int(icon.width), int(icon.height),
+    GBytesOwner bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+    GObjectOwner<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE,
+                                                             8, int(icon.width), int(icon.height),
                                                              int(icon.width) * 4));
-    g_bytes_unref(bytes);
     gtk_window_set_icon(window, pixbuf.get());
 }
 
@@ -241,6 +228,18 @@ void apply_settings(WindowImpl& impl) {
 }
 
 } // namespace
+
+std::string page_address(const WindowPage& page) {
+    if (const auto* local = std::get_if<LocalPage>(&page)) {
+        std::string_view path = local->path;
+        while (path.starts_with('/')) {
+            path.remove_prefix(1);
+        }
+        return std::string(local_scheme) + "://" + std::string(local_scheme_host) + "/" +
+               std::string(path);
+    }
+    return std::get<ExternalPage>(page).url;
+}
 
 void notify_window_event(AppImpl& app, const std::shared_ptr<WindowImpl>& window,
                          WindowEvent& event) {

@@ -1,9 +1,19 @@
+#include "platform/webview/acl/local_origin.h"
 #include "platform/webview/window/webkit_load_error.h"
 #include "platform/webview/window/window_impl.h"
 
 #include <gdk/gdkkeysyms.h>
 
 namespace platform::webview {
+
+template <>
+struct GRefTraits<WebKitSecurityOrigin> {
+    static WebKitSecurityOrigin* ref(WebKitSecurityOrigin* origin) {
+        return webkit_security_origin_ref(origin);
+    }
+    static void unref(WebKitSecurityOrigin* origin) { webkit_security_origin_unref(origin); }
+};
+
 namespace {
 
 GdkRGBA gdk_color(Rgba color) {
@@ -30,40 +40,107 @@ WebKitURIRequest* request_of(WebKitPolicyDecision* decision) {
     return webkit_navigation_action_get_request(action);
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+/// Whose navigation a decision is for, as far as the engine lets it be known then.
+enum class Frame { top, embedded, unknown };
+
+std::string origin_of(const char* uri) {
+    if (!uri) {
+        return {};
+    }
+    GRef<WebKitSecurityOrigin> origin(webkit_security_origin_new_for_uri(uri));
+    GCharOwner text(webkit_security_origin_to_string(origin.get()));
+    return text ? text.get() : "";
+}
+
+// The navigation decision does not name its frame. A request that has been sent once (a
+// redirect) carries the engine's fetch headers, which do; a form post carries the origin of the
+// document that sent it, and only the top document shares the top document's origin (or a frame
+// of the same origin, which is the page's own). Neither header can be set by page script.
+Frame frame_of(WebKitWebView* view, WebKitURIRequest* request) {
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    if (!headers) {
+        return Frame::unknown;
+    }
+    if (const char* destination = soup_message_headers_get_one(headers, "Sec-Fetch-Dest")) {
+        return std::string_view(destination) == "document" ? Frame::top : Frame::embedded;
+    }
+    const char* method = webkit_uri_request_get_http_method(request);
+    const char* sender = soup_message_headers_get_one(headers, "Origin");
+    if (method && std::string_view(method) != "GET" && sender) {
+        return sender == origin_of(webkit_web_view_get_uri(view)) ? Frame::top : Frame::embedded;
+    }
+    return Frame::unknown;
+}
+
+/// True for http and https addresses on the local-app host, which nothing of ours serves.
+bool is_local_web_address(const char* uri) {
+    GRef<GUri> parsed(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
+    if (!parsed) {
+        return false;
+    }
+    std::string_view scheme = g_uri_get_scheme(parsed.get());
+    const char* host = g_uri_get_host(parsed.get());
+    return (scheme == "http" || scheme == "https") && host &&
+           g_ascii_strcasecmp(host, std::string(local_web_host).c_str()) == 0;
+}
+
+gboolean refuse(WebKitPolicyDecision* decision) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+// The navigation rule is about the top-level document only: it is asked here when the decision
+// is known to be the top frame's, else when the top frame's response arrives (or its load fails
+// without one); an embedded frame's loads never reach it.
+gboolean decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision,
+                           WindowImpl& window) {
+    WebKitURIRequest* request = request_of(decision);
+    const char* uri = webkit_uri_request_get_uri(request);
+    if (is_local_web_address(uri)) {
+        // Not in any frame: the network is never asked for the local-app host.
+        return refuse(decision);
+    }
+    if (!window.settings.on_navigation || frame_of(view, request) != Frame::top) {
+        return FALSE;
+    }
+    return window.settings.on_navigation(uri) ? FALSE : refuse(decision);
+}
+
+gboolean decide_response(WebKitPolicyDecision* decision, WindowImpl& window) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+        return FALSE;
+    }
+    // Where the top document's load ended up, redirects followed.
+    const char* uri =
+        webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+    if (window.settings.on_navigation && !window.settings.on_navigation(uri ? uri : "")) {
+        return refuse(decision);
+    }
+    if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+        // The download rule decides once the download has started.
+        webkit_policy_decision_download(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
     WindowImpl& window = window_of(data);
     switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-        if (!window.settings.on_navigation) {
-            return FALSE;
-        }
-        WebKitURIRequest* request = request_of(decision);
-        if (window.settings.on_navigation(webkit_uri_request_get_uri(request))) {
-            return FALSE;
-        }
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+        return decide_navigation(view, decision, window);
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
         // A link with a target: heard, and never given a window.
         WebKitURIRequest* request = request_of(decision);
         if (window.settings.on_new_window) {
             window.settings.on_new_window(webkit_uri_request_get_uri(request));
         }
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+        return refuse(decision);
     }
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
-            !webkit_response_policy_decision_is_mime_type_supported(response)) {
-            // The download rule decides once the download has started.
-            webkit_policy_decision_download(decision);
-            return TRUE;
-        }
-        return FALSE;
-    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        return decide_response(decision, window);
     default:
         return FALSE;
     }
@@ -103,14 +180,37 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     }
 }
 
+void return_to_previous_page(WebKitWebView* view, const WindowImpl& window) {
+    if (webkit_web_view_can_go_back(view)) {
+        webkit_web_view_go_back(view);
+    } else {
+        webkit_web_view_load_uri(view, page_address(window.settings.page).c_str());
+    }
+}
+
 // Reported here rather than at the load's end, with the address that failed (the view still
 // shows the page before it). When the handler navigates elsewhere, the engine's error page is
 // left out: it would be loaded after, and in place of, the handler's navigation.
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
+                        gpointer data) {
     WindowImpl& window = window_of(data);
     // A certificate failure was heard first and keeps its class.
     if (window.load_error != LoadError::certificate) {
         window.load_error = classify_load_error(*error);
+    }
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+        // A refusal or a download of our own, already decided.
+        return FALSE;
+    }
+    if (window.settings.on_navigation && !window.settings.on_navigation(uri ? uri : "")) {
+        // A top-level address the rule refuses that failed before any response (a scheme the
+        // engine cannot show, a redirect it would not follow): no error page in its place.
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            // The engine showed the redirecting response before it failed the target.
+            return_to_previous_page(view, window);
+        }
+        return TRUE;
     }
     if (!window.settings.on_navigation_completed) {
         return FALSE;
@@ -119,6 +219,24 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
     window.settings.on_navigation_completed(window.webview_handle(),
                                             {uri ? uri : "", window.load_error});
     return window.navigated ? TRUE : FALSE;
+}
+
+// A dead web process leaves a blank view: the window's hook decides where it goes, else it
+// loads its own page again.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+    WindowImpl& window = window_of(data);
+    if (window.destroyed || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        return;
+    }
+    ++window.document_generation;
+    window.listeners.clear();
+    window.load_error.reset();
+    if (window.settings.on_web_process_terminated) {
+        window.settings.on_web_process_terminated(window.webview_handle());
+    } else {
+        webkit_web_view_load_uri(view, page_address(window.settings.page).c_str());
+    }
 }
 
 gboolean on_tls_failed(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
@@ -258,6 +376,8 @@ WebKitWebView* create_webview(AppImpl& app, WindowImpl& window) {
     g_signal_connect(view, "create", G_CALLBACK(on_create), &window);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &window);
     g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &window);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                     &window);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_failed), &window);
     g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &window);
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), &window);

@@ -110,6 +110,11 @@ WindowBuilder& WindowBuilder::on_navigation_completed(NavigationCompletedHandler
     return *this;
 }
 
+WindowBuilder& WindowBuilder::on_web_process_terminated(WebProcessTerminatedHandler handler) {
+    settings_.on_web_process_terminated = std::move(handler);
+    return *this;
+}
+
 std::expected<Window, std::string> WindowBuilder::build(const App& app) const {
     auto made = app.run_on_main([&app, this] { return create_window(app.impl(), settings_); });
     if (!made) {

@@ -24,7 +24,13 @@ struct ExternalPage {
 };
 using WindowPage = std::variant<LocalPage, ExternalPage>;
 
-/// Answers whether the web view may go to an address in place.
+/// The address a window's page is loaded from.
+std::string page_address(const WindowPage& page);
+
+/// Answers whether the top-level document may go to an address in place: asked before the
+/// request when the engine says the navigation is the top frame's, else when its response
+/// arrives or its load fails, so possibly more than once for one navigation; redirect targets
+/// are asked too. Embedded frames load without it (they never get the page API).
 using NavigationRule = std::function<bool(const std::string& url)>;
 /// Hears a page's request for a new window, which is never made.
 using NewWindowRule = std::function<void(const std::string& url)>;
@@ -38,6 +44,9 @@ using ContextMenuRule = std::function<bool(const ContextMenuTarget& target)>;
 /// happens; a handler that navigates the web view then keeps the engine's error page away.
 using NavigationCompletedHandler =
     std::function<void(const Webview& webview, const NavigationCompleted& completed)>;
+
+/// Decides where a web view goes once its web process has ended and left it blank.
+using WebProcessTerminatedHandler = std::function<void(const Webview& webview)>;
 
 /// Everything a window is made with. The defaults are those of a plain application window.
 struct WindowSettings {
@@ -71,6 +80,8 @@ struct WindowSettings {
     NewWindowRule on_new_window;
     DownloadRule on_download;
     NavigationCompletedHandler on_navigation_completed;
+    /// Unset loads the window's page again.
+    WebProcessTerminatedHandler on_web_process_terminated;
 };
 
 /// A window found by its label, or built because there was none.
@@ -109,6 +120,7 @@ public:
     WindowBuilder& browser_accelerator_keys(bool on);
     WindowBuilder& on_context_menu(ContextMenuRule rule);
     WindowBuilder& on_navigation_completed(NavigationCompletedHandler handler);
+    WindowBuilder& on_web_process_terminated(WebProcessTerminatedHandler handler);
 
     const WindowSettings& settings() const { return settings_; }
 
