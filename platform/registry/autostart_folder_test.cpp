@@ -109,7 +109,7 @@ TEST_F(AutostartFolder, AnEntryTheSessionWouldNotStartIsAValueOfAnotherType) {
 
 TEST_F(AutostartFolder, WhatAnEntryCannotHoldIsRefusedAndWritesNothing) {
     const struct {
-        std::string_view name;
+        std::string name;
         Value value;
         std::int32_t code;
     } cases[] = {
