@@ -5,11 +5,16 @@
 #include <unicode/utf8.h>
 
 namespace platform::text {
+namespace {
 
-std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t offset) {
-    if (offset >= text.size()) {
-        return std::nullopt;
-    }
+// ICU's reading of the sequence at `offset` (before the end): a negative code point for an
+// ill-formed one, whose length is then its maximal subpart.
+struct NextChar {
+    UChar32 code_point;
+    std::size_t length;
+};
+
+NextChar next_char(std::string_view text, std::size_t offset) {
     // A character takes at most four bytes, so the window keeps ICU's int32_t lengths small
     // whatever the size of the text.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + offset);
@@ -18,10 +23,20 @@ std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t offset
     std::int32_t read = 0;
     UChar32 c = 0;
     U8_NEXT(bytes, read, window, c);
-    if (c < 0) {
+    return {c, static_cast<std::size_t>(read)};
+}
+
+} // namespace
+
+std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t offset) {
+    if (offset >= text.size()) {
         return std::nullopt;
     }
-    return DecodedChar{static_cast<char32_t>(c), static_cast<std::size_t>(read)};
+    const NextChar next = next_char(text, offset);
+    if (next.code_point < 0) {
+        return std::nullopt;
+    }
+    return DecodedChar{static_cast<char32_t>(next.code_point), next.length};
 }
 
 bool is_valid_utf8(std::string_view text) {
@@ -60,19 +75,14 @@ std::string to_valid_utf8(std::string_view text) {
             out.push_back(text[offset++]);
             continue;
         }
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + offset);
-        const std::int32_t window =
-            static_cast<std::int32_t>(std::min<std::size_t>(text.size() - offset, 4));
-        std::int32_t read = 0;
-        UChar32 c = 0;
-        // On an ill-formed sequence ICU steps over its maximal subpart, which is one U+FFFD.
-        U8_NEXT(bytes, read, window, c);
-        if (c < 0) {
+        // An ill-formed sequence's maximal subpart is one U+FFFD.
+        const NextChar next = next_char(text, offset);
+        if (next.code_point < 0) {
             out.append("\xEF\xBF\xBD");
         } else {
-            out.append(text.data() + offset, static_cast<std::size_t>(read));
+            out.append(text.data() + offset, next.length);
         }
-        offset += static_cast<std::size_t>(read);
+        offset += next.length;
     }
     return out;
 }

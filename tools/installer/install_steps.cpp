@@ -3,11 +3,13 @@
 #include "platform/system/process.h"
 #include "tools/installer/desktop_entry.h"
 #include "tools/installer/install_names.h"
+#include "tools/installer/install_options.h"
 #include "tools/installer/installed_file.h"
 #include "tools/installer/installed_program.h"
 #include "tools/installer/payloads.h"
 #include "tools/installer/registry_entries.h"
 
+#include <cstdio>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -89,6 +91,20 @@ std::expected<void, std::string> start_program_in(const std::filesystem::path& f
         return std::unexpected(started.error());
     }
     return {};
+}
+
+int install_and_start(const std::filesystem::path& folder, bool start_when_done,
+                      const Progress& progress) {
+    if (auto installed = install_into(folder, progress); !installed) {
+        std::fprintf(stderr, "%s\n", installed.error().c_str());
+        return exit_code::failed;
+    }
+    if (start_when_done) {
+        if (auto started = start_program_in(folder); !started) {
+            std::fprintf(stderr, "%s\n", started.error().c_str());
+        }
+    }
+    return exit_code::success;
 }
 
 } // namespace installer

@@ -19,4 +19,9 @@ std::expected<void, std::string> install_into(const std::filesystem::path& folde
 /// Starts the installed program in its folder, without waiting for it.
 std::expected<void, std::string> start_program_in(const std::filesystem::path& folder);
 
+/// Installs into `folder`, then starts the program when asked; a start that fails is reported
+/// on the error stream but leaves the install a success. Answers the installer's exit code.
+int install_and_start(const std::filesystem::path& folder, bool start_when_done,
+                      const Progress& progress);
+
 } // namespace installer

@@ -18,16 +18,7 @@ int install_silently(const std::filesystem::path& folder, bool start_when_done) 
         std::fputs("Tindleway is running; close it, then install again\n", stderr);
         return exit_code::program_running;
     }
-    if (auto installed = install_into(folder, [](std::string_view) {}); !installed) {
-        std::fprintf(stderr, "%s\n", installed.error().c_str());
-        return exit_code::failed;
-    }
-    if (start_when_done) {
-        if (auto started = start_program_in(folder); !started) {
-            std::fprintf(stderr, "%s\n", started.error().c_str());
-        }
-    }
-    return exit_code::success;
+    return install_and_start(folder, start_when_done, [](std::string_view) {});
 }
 
 } // namespace

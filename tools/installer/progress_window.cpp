@@ -22,18 +22,8 @@ int passive_job(const std::filesystem::path& folder, bool start_when_done,
             return exit_code::program_running;
         }
     }
-    const auto installed =
-        install_into(folder, [&](std::string_view step) { post(std::string(step)); });
-    if (!installed) {
-        std::fprintf(stderr, "%s\n", installed.error().c_str());
-        return exit_code::failed;
-    }
-    if (start_when_done) {
-        if (auto started = start_program_in(folder); !started) {
-            std::fprintf(stderr, "%s\n", started.error().c_str());
-        }
-    }
-    return exit_code::success;
+    return install_and_start(folder, start_when_done,
+                             [&](std::string_view step) { post(std::string(step)); });
 }
 
 } // namespace

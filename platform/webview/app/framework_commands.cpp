@@ -31,40 +31,51 @@ std::expected<void, std::string> toggle_maximize(const Window& window) {
     return *maximized ? window.unmaximize() : window.maximize();
 }
 
+/// A listen or unlisten call's event name, checked against the name rule, and its listener id.
+struct ListenerCall {
+    std::string event;
+    std::uint64_t id = 0;
+};
+
+std::expected<ListenerCall, std::string> read_listener_call(const Invoke& call,
+                                                            std::string_view id_key) {
+    CommandArgs args(call);
+    auto event = args.get<std::string>("event");
+    if (!event) {
+        return std::unexpected(event.error());
+    }
+    auto id = args.get<std::uint64_t>(id_key);
+    if (!id) {
+        return std::unexpected(id.error());
+    }
+    if (!is_valid_event_name(*event)) {
+        return std::unexpected(invalid_event_name_text(*event));
+    }
+    return ListenerCall{std::move(*event), *id};
+}
+
 } // namespace
 
 void listen_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
-    CommandArgs args(call);
-    auto event = args.get<std::string>("event");
-    auto id = event ? args.get<std::uint64_t>("handler") : std::unexpected(event.error());
-    if (!id) {
-        call.responder.reject(id.error());
+    auto listener = read_listener_call(call, "handler");
+    if (!listener) {
+        call.responder.reject(listener.error());
         return;
     }
-    if (!is_valid_event_name(*event)) {
-        call.responder.reject(invalid_event_name_text(*event));
-        return;
-    }
-    if (!window->listeners.listen(call.caller.document, *event, *id)) {
+    if (!window->listeners.listen(call.caller.document, listener->event, listener->id)) {
         call.responder.reject(too_many_listeners_text());
         return;
     }
-    call.responder.resolve(*id);
+    call.responder.resolve(listener->id);
 }
 
 void unlisten_command(AppImpl&, const std::shared_ptr<WindowImpl>& window, const Invoke& call) {
-    CommandArgs args(call);
-    auto event = args.get<std::string>("event");
-    auto id = event ? args.get<std::uint64_t>("eventId") : std::unexpected(event.error());
-    if (!id) {
-        call.responder.reject(id.error());
+    auto listener = read_listener_call(call, "eventId");
+    if (!listener) {
+        call.responder.reject(listener.error());
         return;
     }
-    if (!is_valid_event_name(*event)) {
-        call.responder.reject(invalid_event_name_text(*event));
-        return;
-    }
-    window->listeners.unlisten(call.caller.document, *event, *id);
+    window->listeners.unlisten(call.caller.document, listener->event, listener->id);
     call.responder.resolve(nullptr);
 }
 
