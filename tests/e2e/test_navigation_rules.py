@@ -8,6 +8,7 @@ import urllib.parse
 
 import pytest
 
+from harness.pointer import drag
 from harness.site import call_page, url
 from harness.waiting import wait_until
 
@@ -376,19 +377,6 @@ def test_a_download_from_elsewhere_writes_nothing(programs, site, desktop, opene
     assert page.downloaded() == []
 
 
-def drag(desktop, source, target):
-    """Drags with the pointer from the centre of source to the centre of target, in steps."""
-    x0, y0 = source.x + source.width // 2, source.y + source.height // 2
-    x1, y1 = target.x + target.width // 2, target.y + target.height // 2
-    subprocess.run(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"], check=True)
-    for step in range(1, 21):
-        x, y = x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-        time.sleep(0.05)
-    time.sleep(0.5)
-    subprocess.run(["xdotool", "mouseup", "1"], check=True)
-
-
 def test_a_file_dropped_on_main_is_refused_and_the_page_stays(
     programs, site, desktop, opened, tmp_path
 ):
@@ -399,7 +387,7 @@ def test_a_file_dropped_on_main_is_refused_and_the_page_stays(
     source = programs.start(
         ["/usr/bin/python3", pathlib.Path(__file__).parent / "drag_source.py", dropped.as_uri()]
     )
-    drag(desktop, desktop.wait_for_window(pid=source.pid, title="^Drag source$"), main)
+    drag(desktop.wait_for_window(pid=source.pid, title="^Drag source$"), main)
 
     wait_until(lambda: "end" in source.output()[0].split(), 10, what="the drag's end")
     # The drag reached the window, and nothing there took the drop.

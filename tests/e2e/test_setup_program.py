@@ -17,8 +17,10 @@ import pytest
 
 from harness import installation
 from harness.installation import UNINSTALL_KEY
+from harness.pointer import drag
 from harness.programs import BIN_DIR, end_process
 from harness.screen_text import read_text
+from harness.screenshot import Screenshot
 from harness.waiting import wait_until
 
 WIDTH, HEIGHT = 780, 460
@@ -35,30 +37,12 @@ FOOTER = (45, 420, 165, 450)
 STEP_LABELS = ("Getting things ready", "Installing Tindleway", "Adding shortcuts", "Almost done")
 
 
-class Shot:
-    """One screenshot of the setup window, as rows of (red, green, blue)."""
+class Shot(Screenshot):
+    """One screenshot of the setup window."""
 
     def __init__(self, desktop, window, path):
-        desktop.screenshot(path, window)
-        self.path = path
+        super().__init__(desktop, window, path, WIDTH, HEIGHT)
         self.taken = time.monotonic()
-        self.raw = subprocess.run(
-            ["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True
-        ).stdout
-        assert len(self.raw) == WIDTH * HEIGHT * 3, "the window has its size"
-
-    def pixel(self, x, y):
-        at = (y * WIDTH + x) * 3
-        return tuple(self.raw[at : at + 3])
-
-    def count(self, box, test, step=1):
-        left, top, right, bottom = box
-        return sum(
-            1
-            for y in range(top, bottom, step)
-            for x in range(left, right, step)
-            if test(self.pixel(x, y))
-        )
 
     def primary_button(self):
         """The box of the solid accent button, or None when none shows."""
@@ -506,15 +490,7 @@ def test_a_file_dropped_on_the_window_leaves_the_setup_page(
         ["/usr/bin/python3", pathlib.Path(__file__).parent / "drag_source.py", dropped.as_uri()]
     )
     source_window = desktop.wait_for_window(pid=source.pid, title="^Drag source$")
-    x0, y0 = source_window.x + source_window.width // 2, source_window.y + source_window.height // 2
-    x1, y1 = window.x + WIDTH // 2, window.y + HEIGHT // 2
-    subprocess.run(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"], check=True)
-    for step in range(1, 21):
-        x, y = x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-        time.sleep(0.05)
-    time.sleep(0.5)
-    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+    drag(source_window, window)
 
     wait_until(lambda: "end" in source.output()[0].split(), 10, what="the drag's end")
     assert source.output()[0].splitlines() == ["begin", "failed no-target", "end"]

@@ -7,6 +7,7 @@ import urllib.parse
 
 import pytest
 
+from harness.screenshot import Screenshot
 from harness.site import call_page
 from harness.waiting import wait_until
 
@@ -21,30 +22,11 @@ BUTTON = (112, 690, 330, 742)
 FOOTER = (110, 836, 260, 862)
 
 
-class Shot:
-    """One screenshot of the main window, as rows of (red, green, blue)."""
+class Shot(Screenshot):
+    """One screenshot of the main window at its start size."""
 
     def __init__(self, desktop, window, path):
-        desktop.screenshot(path, window)
-        raw = subprocess.run(
-            ["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True
-        ).stdout
-        assert len(raw) == WIDTH * HEIGHT * 3, "the window has its start size"
-        self.raw = raw
-        self.path = path
-
-    def pixel(self, x, y):
-        at = (y * WIDTH + x) * 3
-        return tuple(self.raw[at : at + 3])
-
-    def count(self, box, test, step=1):
-        left, top, right, bottom = box
-        return sum(
-            1
-            for y in range(top, bottom, step)
-            for x in range(left, right, step)
-            if test(self.pixel(x, y))
-        )
+        super().__init__(desktop, window, path, WIDTH, HEIGHT)
 
     def bar_end(self):
         """The x of the progress bar's bright head, or None when the bar shows no fill."""
